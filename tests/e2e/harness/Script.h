@@ -1,0 +1,71 @@
+// The harness's script: one command a line (or several, separated by ';'), run in order from the first
+// update after the start state is entered. Commands that wait hold the script for updates; everything
+// else happens at once. See Harness.cpp for the language.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Command
+{
+    std::string name;
+    std::vector<std::string> words;
+    // Everything after the name, for "type".
+    std::string rest;
+    int line = 0;
+};
+
+// False, with the error, for a command the harness does not know or with the wrong arguments.
+bool ParseScript(const std::string& text, std::vector<Command>& commands, std::string& error);
+
+// What the runner does to the program; the harness application provides it.
+class ScriptTarget
+{
+public:
+    virtual ~ScriptTarget() = default;
+    // Game coordinates; button 1 left, 2 middle, 3 right.
+    virtual void MouseMove(int x, int y) = 0;
+    virtual void MouseButton(int x, int y, int button, bool down) = 0;
+    // SDL key names ("Escape", "Return", "F1", "Keypad +", "a").
+    virtual bool Key(const std::string& name, bool down) = 0;
+    virtual void Type(const std::string& text) = 0;
+    // The screen as it was last drawn.
+    virtual bool SaveScreen(const std::string& path) = 0;
+    virtual void Report(std::vector<std::string>& lines) = 0;
+    // Conditions of "until": "window ID", "nowindow", "visible ID", "state NAME".
+    virtual bool Holds(const std::vector<std::string>& condition) = 0;
+    virtual void ForceEffects(bool on) = 0;
+    virtual void Quit() = 0;
+};
+
+class ScriptRunner
+{
+public:
+    ScriptRunner(ScriptTarget& target, std::vector<Command> commands, std::string outputFolder);
+
+    // Runs the commands until one has to wait for later updates.
+    void OnUpdate();
+    // A screen draw has finished: a pending screenshot is taken.
+    void OnDraw();
+    bool Failed() const { return failed; }
+
+    // Where the report lines go.
+    std::function<void(const std::string&)> print;
+
+private:
+    // False when the command must wait for a later update (it is run again then).
+    bool Run(const Command& command);
+    bool Drag(const Command& command);
+    bool Until(const Command& command);
+    void Fail(const Command& command, const std::string& message);
+
+    ScriptTarget& target;
+    std::vector<Command> commands;
+    std::string outputFolder;
+    size_t next = 0;
+    // Updates still to wait, or the step a drag or an until has reached.
+    int counter = -1;
+    std::string pendingShot;
+    bool failed = false;
+};
