@@ -26,9 +26,10 @@ public:
     // Writes the record to the slot's file; the slot becomes the open one, with the record's name, even
     // when the write fails (the old file then stays). A failure is logged.
     bool SaveSlot(int slot);
-    // On success the slot is the open one. A file that was read and is no profile is deleted, and so
-    // forgotten (for the open slot the record becomes an empty profile); a file that cannot be read is
-    // kept and nothing changes.
+    // On success the slot is the open one. A file that was read and is no profile is set aside beside it
+    // ("<file>.corrupt", numbered after the first) and the slot forgotten, as a missing file's is (for
+    // the open slot the record becomes an empty profile); a file that cannot be read is kept and nothing
+    // changes.
     bool LoadSlot(int slot);
     // The slot is forgotten (for the open slot the record becomes an empty profile), then its file is
     // deleted; true only when the file was deleted.
@@ -109,6 +110,10 @@ public:
 
 private:
     static bool IsSlot(int slot) { return slot >= 0 && slot < kSlots; }
+    // The slot becomes free; the open slot's record an empty profile.
+    void ForgetSlot(int slot);
+    // Forgets the slot and moves its file aside, saying so in the error log.
+    void SetSlotAside(int slot);
     // A save killed half-way leaves its temporary file behind; each save clears those away.
     void RemoveStaleTemporaryFiles() const;
     // Saves the open profile, if any.
