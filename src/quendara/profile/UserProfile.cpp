@@ -84,6 +84,11 @@ bool UserProfile::SaveOpenProfile()
     return activeSlot < 0 || SaveSlot(activeSlot);
 }
 
+bool UserProfile::SaveProgress()
+{
+    return Instance()->SaveOpenProfile();
+}
+
 bool UserProfile::LoadSlot(int slot)
 {
     if (!IsSlot(slot)) {

@@ -1,9 +1,10 @@
 // The open player profile and its five slot files in the user-data folder's "profiles". At start the
 // profile opens the slot the setting "UserProfile" remembers (or the first one that loads); at exit it
 // saves the open profile and remembers its slot (-1 when none is open). Changes made through the
-// accessors stay in memory until a save: at exit, before switching or creating a profile, and when a
-// new profile is given its slot. The rest of the game reaches the profile only through the static
-// accessors, which create it on first use.
+// accessors stay in memory until a save: at exit, before switching or creating a profile, when a new
+// profile is given its slot, and when the game says its progress is due (a level's end, a purchase), so
+// that a kill costs at most the level in play. The rest of the game reaches the profile only through the
+// static accessors, which create it on first use.
 #pragma once
 
 #include "core/Singleton.h"
@@ -55,6 +56,9 @@ public:
     std::string GetActiveSlotName() const;
     // -1 while no profile is open.
     int GetActiveSlot() const;
+
+    // Writes the open profile to its slot now; true when none is open.
+    static bool SaveProgress();
 
     // Progress, resources and the town, on the open profile (or the empty record while none is open).
     static void ResetProgress();
