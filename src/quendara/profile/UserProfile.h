@@ -93,6 +93,8 @@ public:
     static void SetHintMaskHigh(uint32_t mask);
     static std::string GetProfileName();
 
+    // Whether a reset would take anything from the player, a level in progress aside.
+    static bool HoldsProgress();
     // A level in progress.
     static bool HasSavedLevel();
     // Stores the board's slots and allowed types, and marks a level as saved.
