@@ -35,6 +35,9 @@ constexpr int kStartX = kPanelX + 405 + 50;
 constexpr int kStartY = kPanelY + 14 + 50;
 constexpr int kOptionsX = kPanelX + 293 + 50;
 constexpr int kOptionsY = kPanelY + 56 + 30;
+// The exit button (80 x 40) at (437, 105) of the panel.
+constexpr int kExitX = kPanelX + 437 + 40;
+constexpr int kExitY = kPanelY + 105 + 20;
 // Nothing over the town here.
 constexpr int kTownX = 100;
 constexpr int kTownY = 300;
@@ -299,6 +302,7 @@ TEST_F(MenuScreenTest, StartGoesThroughTheContinueWindowOnlyWithProgressAndKeeps
         {"main menu (0) stays with the progress", 1, 3, 500, false, true, kMainMenu, true, false, false},
         {"new game (1) resets", 1, 3, 500, false, true, kNewGame, true, true, true},
         {"continue (2) keeps", 1, 3, 500, false, true, kContinue, true, true, false},
+        {"level 2 asks too", 1, 2, 0, false, true, kMainMenu, true, false, false},
         {"a window already shown (-1) keeps", 1, 3, 500, false, true, kAlreadyShown, true, true, false},
         {"a saved level at level 1 asks too", 1, 1, 0, true, true, kContinue, true, true, false},
         {"gold at level 1 (a stored level 0 reads as 1) asks too", 1, 1, 500, false, true, kContinue, true, true,
@@ -394,6 +398,15 @@ TEST_F(MenuScreenTest, OptionsPutTheMenuAwayWhileOpenAndBringItBackEvenWhenItWas
         EXPECT_FALSE(screen->IsEmpty()) << putAway << ": the sparkle";
         states->Switch(states->Find("GameScreen"));
     }
+}
+
+TEST_F(MenuScreenTest, TheExitButtonShutsTheProgramDown)
+{
+    EnterMenu();
+    ASSERT_FALSE(app->shutDown);
+    Click(kExitX, kExitY);
+    EXPECT_TRUE(app->shutDown);
+    EXPECT_TRUE(entered.empty());
 }
 
 TEST_F(MenuScreenTest, TheOptionsButtonOpensTheOptions)
