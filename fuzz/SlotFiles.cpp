@@ -3,7 +3,7 @@
 // scrambling the harness sets, so that every input loads as slot 0 and reaches the code past the check.
 // Odd: the rest is the slot file as it stands on the disk, any length; the profile must open it exactly
 // when its first 944 bytes unscramble to a record of version 1 with a matching checksum, and otherwise
-// delete it and open none.
+// set it aside and open none.
 // A profile that opens saves again (the file must be the record with its pads cleared), answers every
 // accessor, lays its level in progress on a board and takes it back, and adds to its counters past their
 // range.
@@ -180,6 +180,8 @@ bool Check(const uint8_t* data, size_t size)
     const bool opens = WriteSlot(data, size, plain);
     UserProfile* profile = UserProfile::Instance();
     bool sound = opens ? SavesAsLoaded(profile, plain) : !std::filesystem::exists(SlotPath());
+    // Each rejected file would otherwise be kept beside the last, under a number of its own.
+    std::filesystem::remove(SlotPath() + ".corrupt");
     sound = AccessorsHold() && sound;
     delete Level::RegisteredInstance();
     delete profile;

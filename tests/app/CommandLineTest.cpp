@@ -223,25 +223,33 @@ protected:
     Lines lines;
 };
 
-TEST_F(GameCommandLineTest, OnlyTheStartLevelIsTakenAndEveryParameterIsLogged)
+TEST_F(GameCommandLineTest, OnlyAStartLevelTheGameHasIsTakenAndEveryParameterIsLogged)
 {
     struct Case
     {
         const char* value;
-        int startLevel;
-        int totalLevels;
+        int named;
+        bool taken;
     };
     const Case cases[] = {
-        {"level012", 12, 12},     {"Xlevel7", 7, 7},   {"level", 0, 5},  {"levelabc", 0, 5},
-        {"level99999", 999, 999}, {"level-05", -5, 5}, {"level3", 3, 5}, {"level012x", 12, 12},
+        {"level003", 3, true},   {"Xlevel5", 5, true},    {"level001", 1, true},      {"level004x", 4, true},
+        {"level006", 6, false},  {"level012", 12, false}, {"level99999", 999, false}, {"level000", 0, false},
+        {"level-05", -5, false}, {"level", 0, false},     {"levelabc", 0, false},
     };
     HereGameApp game;
     for (const Case& c : cases) {
         game.intProperties.clear();
         game.SetIntProperty("set_total_levels", 5);
+        testing::internal::CaptureStderr();
         game.HandleCommandLineParam("set_start_level", c.value);
-        EXPECT_EQ(game.GetIntPropertyOr("set_start_level", 1), c.startLevel) << c.value;
-        EXPECT_EQ(game.GetIntProperty("set_total_levels"), c.totalLevels) << c.value;
+        const std::string refusal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(game.intProperties.count("set_start_level"), c.taken ? 1u : 0u) << c.value;
+        EXPECT_EQ(game.GetIntPropertyOr("set_start_level", 0), c.taken ? c.named : 0) << c.value;
+        EXPECT_EQ(game.GetIntProperty("set_total_levels"), 5) << c.value << ": the shipped levels stay";
+        EXPECT_EQ(refusal, c.taken ? std::string()
+                                   : "set_start_level=" + std::string(c.value) + ": this game has no level " +
+                                         std::to_string(c.named) + ", only levels 1 to 5; starting without it.\n")
+            << c.value;
     }
     game.intProperties.clear();
     game.HandleCommandLineParam("set_start_level", "12");
@@ -259,13 +267,13 @@ TEST_F(GameCommandLineTest, TheGameReadsItsCommandLineAfterItsProperties)
 {
     WriteStartableData();
     WriteProperties("game_sets.xml", "<Integer id=\"set_total_levels\">40</Integer>");
-    Platform::SetCommandLine("\"/opt/quendara\" -screensaver set_start_level=level050");
+    Platform::SetCommandLine("\"/opt/quendara\" -screensaver set_start_level=level040");
     app = std::make_unique<HereGameApp>();
     app->Init();
     Platform::SetCommandLine("");
     EXPECT_FALSE(app->screenSaverMode);
-    EXPECT_EQ(app->GetIntProperty("set_start_level"), 50);
-    EXPECT_EQ(app->GetIntProperty("set_total_levels"), 50) << "raised over the properties' 40";
+    EXPECT_EQ(app->GetIntProperty("set_start_level"), 40) << "the properties' last level";
+    EXPECT_EQ(app->GetIntProperty("set_total_levels"), 40);
     EXPECT_TRUE(popups.shown.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace Tolm;
 
@@ -60,6 +61,22 @@ TEST_F(PakInterfaceTest, LaterArchiveServesANameBothHold)
     EXPECT_EQ(Contents("data\\img.png"), "from other");
     EXPECT_EQ(Contents("only/main.txt"), "main only");
     EXPECT_EQ(Contents("twice.txt"), "second");
+}
+
+// Something may cut the archive shorter while the game runs (an update in place, a sync tool, a restore):
+// the game goes on with the bytes it started with, where a mapping of the file would end it with SIGBUS
+// at the first read past the new end.
+TEST_F(PakInterfaceTest, AnArchiveCutShortWhileInUseStillServesWhatItHeld)
+{
+    const std::string layout(12 * 17, '1');
+    WriteArchive(
+        "main.pak",
+        {{"levels\\level001.level", layout}, {"big.bin", std::string(20000, 'x')}, {"tail.txt", "the last entry"}});
+    ASSERT_TRUE(pak.AddPakFile("main.pak"));
+    ASSERT_EQ(truncate((temp.Path() + "main.pak").c_str(), 0), 0);
+    EXPECT_EQ(Contents("levels\\level001.level"), layout);
+    EXPECT_EQ(Contents("big.bin"), std::string(20000, 'x'));
+    EXPECT_EQ(Contents("tail.txt"), "the last entry");
 }
 
 TEST_F(PakInterfaceTest, DifferentSpellingsOfANameOpenTheSameEntry)

@@ -3,8 +3,11 @@
 #include "platform/Folders.h"
 #include "support/TempFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Platform;
 
@@ -106,6 +109,85 @@ TEST_F(FileSystemTest, AtomicWriteReplacesTheFileWhole)
     ASSERT_TRUE(WriteFileAtomically(name, "replaced", 8));
     EXPECT_EQ(temp.Read("Properties/Trans.xml"), "replaced");
     EXPECT_FALSE(WriteFileAtomically(temp.Path() + "no/such/folder/file", "x", 1));
+}
+
+// Dotfile managers and synced folders put links where the program keeps its files: a write replaces the
+// final target, with the temporary file beside it, and every link on the way stays a link.
+TEST_F(FileSystemTest, AtomicWriteThroughLinksReplacesTheFinalTargetAndKeepsTheLinks)
+{
+    namespace fs = std::filesystem;
+    temp.Write("synced/deep/target.txt", "old");
+    fs::create_directories(temp.Path() + "home");
+    fs::create_symlink("../synced/middle", temp.Path() + "home/first");
+    fs::create_symlink(temp.Path() + "synced/deep/target.txt", temp.Path() + "synced/middle");
+    fs::create_symlink("../synced/deep/absent.txt", temp.Path() + "home/dangling");
+
+    ASSERT_TRUE(WriteFileAtomically(temp.Path() + "home/first", "new", 3));
+    ASSERT_TRUE(WriteFileAtomically(temp.Path() + "home/dangling", "made", 4));
+
+    EXPECT_EQ(temp.Read("synced/deep/target.txt"), "new");
+    EXPECT_EQ(temp.Read("synced/deep/absent.txt"), "made") << "a dangling link's target is made";
+    EXPECT_EQ(fs::read_symlink(temp.Path() + "home/first"), "../synced/middle");
+    EXPECT_EQ(fs::read_symlink(temp.Path() + "synced/middle"), temp.Path() + "synced/deep/target.txt");
+    EXPECT_EQ(fs::read_symlink(temp.Path() + "home/dangling"), "../synced/deep/absent.txt");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path())) {
+        if (entry.path().filename().string().find(".tmp") != std::string::npos) {
+            left.push_back(entry.path().string());
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// A named pipe would hold a read until something writes to it, and a device could read for ever: only
+// regular files are read, and anything else fails at once, saying what it is.
+TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndAnythingElseFailsAtOnce)
+{
+    const std::string fifo = temp.Path() + "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct
+    {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {fifo, "a named pipe, not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {temp.Path() + "levels", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> contents;
+        const FileReadStatus status = ReadFileStart(c.name, 944, contents);
+        const int error = errno;
+        EXPECT_EQ(status, FileReadStatus::Failed) << c.name;
+        EXPECT_EQ(ReadFailureReason(c.name, error), c.reason) << c.name;
+        EXPECT_FALSE(ReadWholeFile(c.name, contents)) << c.name;
+        EXPECT_EQ(FileLastWriteTime(c.name), 0u) << c.name;
+        EXPECT_FALSE(MappedFile::Open(c.name)) << c.name;
+    }
+    std::vector<uint8_t> contents;
+    EXPECT_EQ(ReadFileStart(temp.Path() + "levels/readme.txt", 2, contents), FileReadStatus::Read);
+    EXPECT_EQ(std::string(contents.begin(), contents.end()), "tx");
+    EXPECT_EQ(ReadFileStart(temp.Path() + "levels/none.txt", 2, contents), FileReadStatus::Missing);
+}
+
+TEST_F(FileSystemTest, FilesSetAsideKeepEveryEarlierCopyAndFollowLinks)
+{
+    namespace fs = std::filesystem;
+    for (const char* damage : {"first", "second", "third"}) {
+        temp.Write("slot.profile", damage);
+        EXPECT_FALSE(SetFileAside(temp.Path() + "slot.profile").empty()) << damage;
+    }
+    EXPECT_EQ(temp.Read("slot.profile.corrupt"), "first");
+    EXPECT_EQ(temp.Read("slot.profile.corrupt.2"), "second");
+    EXPECT_EQ(temp.Read("slot.profile.corrupt.3"), "third");
+    EXPECT_FALSE(fs::exists(temp.Path() + "slot.profile"));
+    EXPECT_EQ(SetFileAside(temp.Path() + "slot.profile"), "") << "nothing to set aside";
+
+    temp.Write("synced/store", "damaged");
+    fs::create_symlink("synced/store", temp.Path() + "link");
+    EXPECT_EQ(SetFileAside(temp.Path() + "link"), temp.Path() + "synced/store.corrupt");
+    EXPECT_EQ(temp.Read("synced/store.corrupt"), "damaged");
+    EXPECT_TRUE(fs::is_symlink(temp.Path() + "link")) << "the link stays, to name the file made anew";
 }
 
 TEST_F(FileSystemTest, MappedFileShowsTheWholeFile)

@@ -247,6 +247,81 @@ TEST_F(SettingsStoreTest, AnUnreadableStoreIsReportedAndTreatedAsEmpty)
     EXPECT_FALSE(store.CreateKey(""));
 }
 
+// A store that is no regular file would hold the start for good (a named pipe waits for a writer, a
+// device reads for ever): it is refused at once as unreadable, and left as it is.
+TEST_F(SettingsStoreTest, AStoreThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    std::filesystem::create_directories(temp.Path() + "Tarvel Studio");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    SettingsStore store(path);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.KeyExists(""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Settings store '" + path +
+                  "' cannot be read (a named pipe, not a regular file) and is left as it is; starting with empty "
+                  "settings.\n");
+    EXPECT_FALSE(store.CreateKey(""));
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+// Dotfile managers and synced folders keep the store elsewhere and link it into the config folder: the
+// link stays and its target takes the settings, however the link names it.
+TEST_F(SettingsStoreTest, AStoreThatIsALinkIsWrittenThroughTheLink)
+{
+    const std::string text = "TolmRegistry 1\nkey \nvalue MusicVolume 4 25000000\nend\n";
+    temp.Write("dotfiles/settings/quendara.registry", text);
+    std::filesystem::create_directories(temp.Path() + "Tarvel Studio");
+    const struct
+    {
+        const char* name;
+        std::string target;
+    } cases[] = {
+        {"relative", "../dotfiles/settings/quendara.registry"},
+        {"absolute", temp.Path() + "dotfiles/settings/quendara.registry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(c.target, path);
+        SettingsStore store(path);
+        SettingsValue value;
+        ASSERT_TRUE(store.QueryValue("", "MusicVolume", value));
+        ASSERT_TRUE(Set(store, "", "SfxVolume", kRegDword, {1, 0, 0, 0}));
+        ASSERT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(std::filesystem::read_symlink(path), c.target);
+        EXPECT_TRUE(
+            SettingsStore(temp.Path() + "dotfiles/settings/quendara.registry").QueryValue("", "SfxVolume", value));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.Path() + "dotfiles/settings")) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"quendara.registry"}) << "no temporary file is left";
+    }
+    // A link to a store not yet written is a new store, made at the link's target.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("../dotfiles/new.registry", path);
+    SettingsStore fresh(path);
+    ASSERT_TRUE(fresh.CreateKey(""));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(temp.Read("dotfiles/new.registry"), "TolmRegistry 1\nkey \nend\n");
+}
+
+// Each damaged store is set aside under a name of its own: one found later never replaces one kept before.
+TEST_F(SettingsStoreTest, DamagedStoresSetAsideOneAfterTheOtherAreAllKept)
+{
+    const std::string damaged[] = {"first damage", "second damage", "third damage"};
+    for (const std::string& text : damaged) {
+        temp.Write("Tarvel Studio/Quendara.registry", text);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(SettingsStore(path).KeyExists(""));
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(temp.Read("Tarvel Studio/Quendara.registry.corrupt"), "first damage");
+    EXPECT_EQ(temp.Read("Tarvel Studio/Quendara.registry.corrupt.2"), "second damage");
+    EXPECT_EQ(temp.Read("Tarvel Studio/Quendara.registry.corrupt.3"), "third damage");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // A store its user may not read may still hold the user's settings: it is reported and nothing is
 // written over it. Root reads whatever the mode says, so the store is used by a child that gives up
 // root first; the folders let that child write, as the user's own folders would.

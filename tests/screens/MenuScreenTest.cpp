@@ -13,6 +13,7 @@
 #include "resources/ResourceLookups.h"
 #include "screens/GameTitle.h"
 #include "screens/MainMenuPanel.h"
+#include "support/WorkingFolder.h"
 #include "town/BuildingHint.h"
 #include "town/HintWindowLogic.h"
 #include "windows/ConfirmWindow.h"
@@ -21,6 +22,7 @@
 #include "windows/OptionsWindow.h"
 #include "windows/ProfileWindows.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -271,6 +273,8 @@ TEST_F(MenuScreenTest, TheWelcomeLineFollowsTheProfileAtTheNextUpdate)
     }
 }
 
+// The player is asked whenever a new game would take anything: a level beyond the start level, anything
+// held, or a level in progress that can be continued, which one whose layout cannot be read is not.
 TEST_F(MenuScreenTest, StartGoesThroughTheContinueWindowOnlyWithProgressAndKeepsOrResetsIt)
 {
     enum Answer
@@ -284,28 +288,46 @@ TEST_F(MenuScreenTest, StartGoesThroughTheContinueWindowOnlyWithProgressAndKeeps
     struct Case
     {
         const char* name;
+        int startLevel;
         int level;
+        int gold;
         bool savedLevel;
+        bool levelReads;
         Answer answer;
         bool asked;
         bool started;
         bool reset;
     };
     const Case cases[] = {
-        {"main menu (0) stays with the progress", 3, false, kMainMenu, true, false, false},
-        {"new game (1) resets", 3, false, kNewGame, true, true, true},
-        {"continue (2) keeps", 3, false, kContinue, true, true, false},
-        {"level 2 asks too", 2, false, kMainMenu, true, false, false},
-        {"a window already shown (-1) keeps", 3, false, kAlreadyShown, true, true, false},
-        {"a saved level at level 1 asks too", 1, true, kContinue, true, true, false},
-        {"a first start goes straight on with a reset", 1, false, kNone, false, true, true},
+        {"main menu (0) stays with the progress", 1, 3, 500, false, true, kMainMenu, true, false, false},
+        {"new game (1) resets", 1, 3, 500, false, true, kNewGame, true, true, true},
+        {"continue (2) keeps", 1, 3, 500, false, true, kContinue, true, true, false},
+        {"level 2 asks too", 1, 2, 0, false, true, kMainMenu, true, false, false},
+        {"a window already shown (-1) keeps", 1, 3, 500, false, true, kAlreadyShown, true, true, false},
+        {"a saved level at level 1 asks too", 1, 1, 0, true, true, kContinue, true, true, false},
+        {"gold at level 1 (a stored level 0 reads as 1) asks too", 1, 1, 500, false, true, kContinue, true, true,
+         false},
+        {"a saved level whose layout cannot be read is not offered", 1, 1, 0, true, false, kNone, false, true, true},
+        {"a first start goes straight on with a reset", 1, 1, 0, false, true, kNone, false, true, true},
+        {"a new player at a start level above 1 goes straight on", 4, 4, 0, false, true, kNone, false, true, true},
+        {"a level above the start level asks", 4, 5, 0, false, true, kContinue, true, true, false},
     };
+    WorkingFolder levels;
     for (const Case& c : cases) {
+        std::filesystem::remove_all(levels.Path() + "levels");
+        if (c.levelReads) {
+            std::string layout;
+            for (int row = 0; row < 12; ++row) {
+                layout += "1111111111111111\n";
+            }
+            levels.Write("levels/level001.level", layout);
+        }
+        app->SetIntProperty("set_start_level", c.startLevel);
         UserProfile::ResetProgress();
-        for (int level = 1; level < c.level; ++level) {
+        while (UserProfile::GetLevel() < c.level) {
             UserProfile::AdvanceLevel();
         }
-        UserProfile::AddGold(500);
+        UserProfile::AddGold(c.gold);
         UserProfile::Instance()->savedLevelFlag = c.savedLevel ? 1 : 0;
         entered.clear();
         EnterMenu();
@@ -340,8 +362,9 @@ TEST_F(MenuScreenTest, StartGoesThroughTheContinueWindowOnlyWithProgressAndKeeps
         app->Frames(kFadeUpdates);
         EXPECT_EQ(asked, c.asked) << c.name;
         EXPECT_EQ(entered, c.started ? std::vector<std::string>{"GameScreen"} : std::vector<std::string>{}) << c.name;
-        EXPECT_EQ(UserProfile::GetLevel(), c.reset ? 1 : c.level) << c.name;
-        EXPECT_EQ(UserProfile::GetGold(), c.reset ? 0 : 500) << c.name;
+        EXPECT_EQ(UserProfile::GetLevel(), c.reset ? c.startLevel : c.level) << c.name;
+        EXPECT_EQ(UserProfile::GetGold(), c.reset ? 0 : c.gold) << c.name;
+        EXPECT_EQ(UserProfile::HasSavedLevel(), c.savedLevel && !c.reset) << c.name;
         if (!c.started) {
             EXPECT_EQ(states->stack.back(), screen) << c.name;
         }

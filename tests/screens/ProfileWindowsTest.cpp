@@ -11,6 +11,7 @@
 #include "platform/Clipboard.h"
 #include "profile/UserProfile.h"
 #include "support/CountedCallback.h"
+#include "support/WorkingFolder.h"
 #include "town/BaseTownBuilding.h"
 #include "town/BuildingsFactory.h"
 #include "town/Town.h"
@@ -416,6 +417,8 @@ TEST_F(ProfileWindowsTest, TheListenerTellsOfAProfileThatCouldNotBeSaved)
 
 TEST_F(ProfileWindowsTest, ABrokenRememberedSlotOpensAValidSlot0WithoutAskingForANewProfile)
 {
+    // The error log that tells of the broken file is written in the working folder.
+    WorkingFolder working;
     SaveProfile(0, "ANNA", -1);
     temp.Write("data/profiles/slot2.profile", std::string(944, 'x'));
     Remember(2);
@@ -423,5 +426,6 @@ TEST_F(ProfileWindowsTest, ABrokenRememberedSlotOpensAValidSlot0WithoutAskingFor
     app->Frames(3);
     EXPECT_EQ(UserProfile::Instance()->GetActiveSlot(), 0);
     EXPECT_EQ(NewProfileWindow::RegisteredInstance(), nullptr) << "no new-profile window was made";
-    EXPECT_FALSE(SlotExists(2)) << "the broken file is gone";
+    EXPECT_FALSE(SlotExists(2)) << "the broken file is out of the slot's way";
+    EXPECT_EQ(temp.Read("data/profiles/slot2.profile.corrupt"), std::string(944, 'x')) << "and kept beside it";
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -110,8 +111,11 @@ TEST_F(ProfileFileTest, ALevelInProgressComesBackWithEveryFieldAndTheSameBytes)
     EXPECT_EQ(ReadSlot(4), file);
 }
 
-// Each file is put in slot 2 of an open profile and loaded; the scan before the load sees the same.
-TEST_F(ProfileFileTest, OnlyProfilesLoadAndOnlyFilesReadAndRejectedAreDeleted)
+// Each file is put in slot 2 of an open profile and loaded; the scan before the load sees the same. A file
+// that was read and is no profile is set aside beside the slot, never deleted: one changed byte (a disk
+// fault, a half-restored backup) must not cost the player everything. One that cannot be read, a named
+// pipe among them, stays where it is, and no read waits on it.
+TEST_F(ProfileFileTest, OnlyProfilesLoadAndFilesReadAndRejectedAreSetAside)
 {
     enum class Kind
     {
@@ -121,7 +125,14 @@ TEST_F(ProfileFileTest, OnlyProfilesLoadAndOnlyFilesReadAndRejectedAreDeleted)
         LinkLoop,
         // A read error: the process's memory at address 0 reads as an I/O error.
         IoError,
+        Fifo,
         Missing,
+    };
+    enum class Left
+    {
+        InPlace,
+        Aside,
+        Nothing,
     };
     struct Case
     {
@@ -129,30 +140,32 @@ TEST_F(ProfileFileTest, OnlyProfilesLoadAndOnlyFilesReadAndRejectedAreDeleted)
         Kind kind;
         std::string bytes;
         bool loads;
-        bool kept;
+        Left left;
     };
     const std::string anna = Anna();
     const std::string flipped = anna.substr(0, 30) + char(anna[30] ^ 0x01) + anna.substr(31);
     const Case cases[] = {
-        {"empty", Kind::Bytes, "", false, false},
-        {"943 bytes", Kind::Bytes, anna.substr(0, 943), false, false},
-        {"944 bytes", Kind::Bytes, anna, true, true},
-        {"945 bytes", Kind::Bytes, anna + "x", true, true},
-        {"1000 bytes", Kind::Bytes, anna + std::string(56, '\x55'), true, true},
-        {"one byte flipped", Kind::Bytes, flipped, false, false},
-        {"version 0", Kind::Bytes, RecordBytes::WithInt32(anna, 0, 0), false, false},
-        {"version 2", Kind::Bytes, RecordBytes::WithInt32(anna, 0, 2), false, false},
-        {"version -1", Kind::Bytes, RecordBytes::WithInt32(anna, 0, -1), false, false},
-        {"scrambled twice", Kind::Bytes, Unscrambled(anna), false, false},
-        {"a folder", Kind::Folder, "", false, true},
-        {"a link to itself", Kind::LinkLoop, "", false, true},
-        {"an I/O error", Kind::IoError, "", false, true},
-        {"no file", Kind::Missing, "", false, false},
+        {"empty", Kind::Bytes, "", false, Left::Aside},
+        {"943 bytes", Kind::Bytes, anna.substr(0, 943), false, Left::Aside},
+        {"944 bytes", Kind::Bytes, anna, true, Left::InPlace},
+        {"945 bytes", Kind::Bytes, anna + "x", true, Left::InPlace},
+        {"1000 bytes", Kind::Bytes, anna + std::string(56, '\x55'), true, Left::InPlace},
+        {"one byte flipped", Kind::Bytes, flipped, false, Left::Aside},
+        {"version 0", Kind::Bytes, RecordBytes::WithInt32(anna, 0, 0), false, Left::Aside},
+        {"version 2", Kind::Bytes, RecordBytes::WithInt32(anna, 0, 2), false, Left::Aside},
+        {"version -1", Kind::Bytes, RecordBytes::WithInt32(anna, 0, -1), false, Left::Aside},
+        {"scrambled twice", Kind::Bytes, Unscrambled(anna), false, Left::Aside},
+        {"a folder", Kind::Folder, "", false, Left::InPlace},
+        {"a link to itself", Kind::LinkLoop, "", false, Left::InPlace},
+        {"an I/O error", Kind::IoError, "", false, Left::InPlace},
+        {"a named pipe", Kind::Fifo, "", false, Left::InPlace},
+        {"no file", Kind::Missing, "", false, Left::Nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Close();
         std::filesystem::remove_all(ProfileFolder());
+        app.errorLog.clear();
         UserProfile* profile = Open();
         ASSERT_TRUE(profile->CreateProfile("KEEP"));
         ASSERT_TRUE(profile->SaveSlot(0));
@@ -170,6 +183,9 @@ TEST_F(ProfileFileTest, OnlyProfilesLoadAndOnlyFilesReadAndRejectedAreDeleted)
         case Kind::IoError:
             std::filesystem::create_symlink("/proc/self/mem", SlotFile(2));
             break;
+        case Kind::Fifo:
+            ASSERT_EQ(mkfifo(SlotFile(2).c_str(), 0600), 0);
+            break;
         case Kind::Missing:
             break;
         }
@@ -179,12 +195,60 @@ TEST_F(ProfileFileTest, OnlyProfilesLoadAndOnlyFilesReadAndRejectedAreDeleted)
         EXPECT_EQ(SlotExists(2), c.kind != Kind::Missing) << "the scan changed nothing";
 
         EXPECT_EQ(profile->LoadSlot(2), c.loads);
-        EXPECT_EQ(SlotExists(2), c.kept);
+        EXPECT_EQ(SlotExists(2), c.left == Left::InPlace);
+        const std::string aside = SlotFile(2) + ".corrupt";
+        EXPECT_EQ(std::filesystem::exists(aside), c.left == Left::Aside);
+        if (c.left == Left::Aside) {
+            EXPECT_EQ(temp.Read("data/profiles/slot2.profile.corrupt"), c.bytes);
+            EXPECT_EQ(app.errorLog,
+                      std::vector<std::string>{"Profile: " + SlotFile(2) + " holds no profile; it is kept as " + aside +
+                                               " and the slot is free"});
+        } else {
+            EXPECT_EQ(app.errorLog, std::vector<std::string>{});
+        }
         EXPECT_EQ(profile->GetSlotName(2), c.loads ? "ANNA" : "");
         EXPECT_EQ(profile->GetActiveSlot(), c.loads ? 2 : 0);
         EXPECT_EQ(UserProfile::GetProfileName(), c.loads ? "ANNA" : "KEEP");
         EXPECT_EQ(UserProfile::GetGold(), c.loads ? 200 : 7);
     }
+}
+
+// A damaged open slot goes aside like any other, the slot is free and the next new profile takes it; a
+// later damage of the same slot is set aside under a name of its own, the first copy kept.
+TEST_F(ProfileFileTest, DamagedSlotsSetAsideAgainKeepEveryCopy)
+{
+    const std::string anna = Anna();
+    const std::string first = anna.substr(0, 100);
+    const std::string second = anna.substr(0, 200);
+    PutSlot(1, first);
+    Remember(1);
+    UserProfile* profile = Open();
+    EXPECT_EQ(profile->GetActiveSlot(), -1);
+    EXPECT_EQ(profile->GetFreeSlot(), 0);
+    PutSlot(1, second);
+    EXPECT_FALSE(profile->LoadSlot(1));
+    EXPECT_EQ(temp.Read("data/profiles/slot1.profile.corrupt"), first);
+    EXPECT_EQ(temp.Read("data/profiles/slot1.profile.corrupt.2"), second);
+    EXPECT_EQ(FolderListing(), "slot1.profile.corrupt slot1.profile.corrupt.2");
+}
+
+// A slot file that is a link (a synced folder's) stays a link: the save goes to its target, beside which
+// the temporary file lies.
+TEST_F(ProfileFileTest, ASlotThatIsALinkIsSavedThroughTheLink)
+{
+    temp.Write("synced/anna.profile", Anna());
+    std::filesystem::create_directories(ProfileFolder());
+    std::filesystem::create_symlink("../../synced/anna.profile", SlotFile(1));
+    Remember(1);
+    ASSERT_EQ(Open()->GetActiveSlot(), 1);
+    UserProfile::AddGold(300);
+    Close();
+    ASSERT_TRUE(std::filesystem::is_symlink(SlotFile(1)));
+    EXPECT_EQ(std::filesystem::read_symlink(SlotFile(1)), "../../synced/anna.profile");
+    EXPECT_EQ(Int32At(Unscrambled(temp.Read("synced/anna.profile")), 32), 500) << "the target holds the gold";
+    EXPECT_EQ(FolderListing(), "slot1.profile");
+    EXPECT_EQ(Open()->GetActiveSlot(), 1);
+    EXPECT_EQ(UserProfile::GetGold(), 500);
 }
 
 TEST_F(ProfileFileTest, StoredNamesAndAllowedTypesAreReadWithinTheirFields)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A slot file's bytes and its plain record: each byte XOR the low byte of 5 x offset XOR 0x71, and the
 // checksum at 940 the sum of the plain bytes 0..939 taken as signed.
@@ -32,6 +33,15 @@ std::string WithInt32(const std::string& file, size_t offset, int32_t value);
 std::string WithName(const std::string& file, const std::string& name);
 
 } // namespace RecordBytes
+
+// An application whose error log is kept in memory, a line an entry.
+class ProfileApp : public SteppedApp
+{
+public:
+    void WriteErrorLog(const std::string& text) override { errorLog.push_back(text); }
+
+    std::vector<std::string> errorLog;
+};
 
 class ProfileFixture : public testing::Test
 {
@@ -61,7 +71,7 @@ protected:
     void Close() { delete UserProfile::RegisteredInstance(); }
 
     TempFolder temp;
-    SteppedApp app;
+    ProfileApp app;
 
 private:
     ProfileStorage storage{temp, app};

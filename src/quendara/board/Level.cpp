@@ -112,7 +112,7 @@ void Level::ComputeAvailable()
     }
 }
 
-int Level::GetTotalLevels() const
+int Level::GetTotalLevels()
 {
     const int total = Tolm::gTolmApp->GetIntProperty("set_total_levels");
     if (total >= 1) {
@@ -125,7 +125,11 @@ int Level::GetTotalLevels() const
 
 int Level::GetLevelIndex() const
 {
-    const int64_t level = int64_t(std::max(UserProfile::GetLevel(), 1)) + skipped;
+    return FileIndexOf(int64_t(std::max(UserProfile::GetLevel(), 1)) + skipped);
+}
+
+int Level::FileIndexOf(int64_t level)
+{
     return int((level - 1) % GetTotalLevels() + 1);
 }
 

@@ -8,6 +8,7 @@
 #include "core/Singleton.h"
 
 #include <bitset>
+#include <cstdint>
 #include <string>
 
 class FieldBase;
@@ -73,8 +74,13 @@ public:
     void FillRandom(FieldBase& board);
 
     // "set_total_levels", at least 1, and the level file index of the profile's level.
-    int GetTotalLevels() const;
+    static int GetTotalLevels();
     int GetLevelIndex() const;
+    // The file index of a level number from 1: past the last level the files come round again.
+    static int FileIndexOf(int64_t level);
+    // Whether the layout of the profile's level reads and has a cell to play: what a level in progress
+    // needs to be continued.
+    static bool CanLoadProfileLevel();
 
 private:
     // Loads the profile's level or, when its files cannot be read, one of the next; see SetUp.

@@ -10,6 +10,8 @@
 #include "platform/DebugOutput.h"
 #include "profile/UserProfile.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <tinyxml.h>
@@ -34,6 +36,30 @@ uint32_t LockFlags(char code, bool pastLast)
     default:
         return 0;
     }
+}
+
+using LayoutRows = std::array<std::string, kFieldHeight>;
+
+// The layout's twelve rows of sixteen characters; false when the file cannot be opened, ends before its
+// twelfth row or has a shorter one, or lays out no playable cell.
+bool ReadLayoutRows(const std::string& name, LayoutRows& rows)
+{
+    Tolm::PakFileHandle* file = PakFOpen(("levels\\" + name + ".level").c_str(), "r");
+    if (!file) {
+        return false;
+    }
+    bool anyPlayable = false;
+    bool complete = !PakFEof(file);
+    char line[kLineBuffer];
+    for (int y = 0; y < kFieldHeight && complete; ++y) {
+        complete = PakFGetS(line, kLineBuffer, file) && std::strlen(line) >= std::size_t(kFieldWidth);
+        if (complete) {
+            rows[y].assign(line, kFieldWidth);
+            anyPlayable = anyPlayable || rows[y].find_first_not_of('0') != std::string::npos;
+        }
+    }
+    PakFClose(file);
+    return complete && anyPlayable;
 }
 
 } // namespace
@@ -74,27 +100,27 @@ void Level::ReadKinds(const std::string& name)
 
 bool Level::ReadLayout(FieldBase& board, const std::string& name)
 {
-    const bool pastLast = int64_t(UserProfile::GetLevel()) + skipped > GetTotalLevels();
-    Tolm::PakFileHandle* file = PakFOpen(("levels\\" + name + ".level").c_str(), "r");
-    if (!file) {
+    LayoutRows rows;
+    if (!ReadLayoutRows(name, rows)) {
         return false;
     }
-    bool anyPlayable = false;
-    bool complete = !PakFEof(file);
-    char line[kLineBuffer];
-    for (int y = 0; y < kFieldHeight && complete; ++y) {
-        complete = PakFGetS(line, kLineBuffer, file) && std::strlen(line) >= std::size_t(kFieldWidth);
-        for (int x = 0; x < kFieldWidth && complete; ++x) {
-            if (line[x] == '0') {
+    const bool pastLast = int64_t(UserProfile::GetLevel()) + skipped > GetTotalLevels();
+    for (int y = 0; y < kFieldHeight; ++y) {
+        for (int x = 0; x < kFieldWidth; ++x) {
+            if (rows[y][x] == '0') {
                 board.PutCell(x, y, CreateCell(kCellHole));
                 board.PutBrick(x, y, CreateBrick(kBrickEmpty));
                 continue;
             }
             board.PutCell(x, y, CreateCell(kCellPlayable));
-            board.GetCell(x, y)->SetFlag(LockFlags(line[x], pastLast));
-            anyPlayable = true;
+            board.GetCell(x, y)->SetFlag(LockFlags(rows[y][x], pastLast));
         }
     }
-    PakFClose(file);
-    return complete && anyPlayable;
+    return true;
+}
+
+bool Level::CanLoadProfileLevel()
+{
+    LayoutRows rows;
+    return ReadLayoutRows(Tolm::FormatString("level%03d", FileIndexOf(std::max(UserProfile::GetLevel(), 1))), rows);
 }

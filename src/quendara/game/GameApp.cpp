@@ -30,6 +30,7 @@
 #include "windows/OptionsWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -147,10 +148,16 @@ void GameApp::HandleCommandLineParam(const std::string& name, const std::string&
     }
     // Up to three digits follow "level"; a shorter value gives what it has.
     int level = std::atoi(value.substr(found + 5, 3).c_str());
-    SetIntProperty("set_start_level", level);
-    if (GetIntPropertyOr("set_total_levels", 0) < level) {
-        SetIntProperty("set_total_levels", level);
+    // A level the game does not ship would play another level's file under its own number, and be saved
+    // as the player's level.
+    const int total = GetIntPropertyOr("set_total_levels", 0);
+    if (level < 1 || level > total) {
+        std::fprintf(stderr,
+                     "set_start_level=%s: this game has no level %d, only levels 1 to %d; starting without it.\n",
+                     value.c_str(), level, total);
+        return;
     }
+    SetIntProperty("set_start_level", level);
 }
 
 void GameApp::ReadFromRegistry()

@@ -16,8 +16,9 @@ public:
     ~GameApp() override;
 
     void Init() override;
-    // Takes the start level ("set_start_level=level012") and only logs every other parameter: the
-    // framework's options never reach the framework in the game.
+    // Takes the start level ("set_start_level=level012") when the game has that level (1 to
+    // "set_total_levels"; any other is refused with a line on stderr), and only logs every other
+    // parameter: the framework's options never reach the framework in the game.
     void HandleCommandLineParam(const std::string& name, const std::string& value) override;
     // The framework's settings, with the mouse sensitivity brought into the options slider's range: a
     // damaged or hand-edited value would leave the pointer unusable and be written back at exit.

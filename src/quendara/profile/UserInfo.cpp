@@ -205,9 +205,20 @@ UserInfo::ReadResult UserInfo::ReadFromFile(const std::string& path)
     return ReadResult::Loaded;
 }
 
+int UserInfo::StartLevel()
+{
+    return Tolm::gTolmApp ? Tolm::gTolmApp->GetIntPropertyOr("set_start_level", 1) : 1;
+}
+
+bool UserInfo::HoldsProgress() const
+{
+    return level > StartLevel() || score != 0 || gold != 0 || food != 0 || supplies != 0 || builtMask != 0 ||
+           arrivedMask != 0;
+}
+
 void UserInfo::ResetProgress()
 {
-    level = Tolm::gTolmApp ? Tolm::gTolmApp->GetIntPropertyOr("set_start_level", 1) : 1;
+    level = StartLevel();
     score = 0;
     gold = 0;
     food = 0;

@@ -35,6 +35,11 @@ public:
     // Level from "set_start_level" (1 when missing); score, resources, buildings and people 0; no level
     // in progress. Version, name, hint masks and checksum stay.
     void ResetProgress();
+    // The level a reset gives: "set_start_level", 1 when missing.
+    static int StartLevel();
+    // Whether a reset would take anything from the player: a level beyond the start level, a score,
+    // resources, buildings or people. A level in progress is not counted.
+    bool HoldsProgress() const;
     void ClearSavedLevel();
     // Version 1, no name, no hints shown, checksum 0, progress reset.
     void MakeEmpty();

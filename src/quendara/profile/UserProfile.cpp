@@ -7,6 +7,9 @@
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const char* const kRememberedSlotSetting = "UserProfile";
@@ -81,6 +84,11 @@ bool UserProfile::SaveOpenProfile()
     return activeSlot < 0 || SaveSlot(activeSlot);
 }
 
+bool UserProfile::SaveProgress()
+{
+    return Instance()->SaveOpenProfile();
+}
+
 bool UserProfile::LoadSlot(int slot)
 {
     if (!IsSlot(slot)) {
@@ -92,11 +100,11 @@ bool UserProfile::LoadSlot(int slot)
         slotNames[slot] = GetName();
         return true;
     case ReadResult::Unreadable:
-        Log("could not read " + GetSlotPath(slot) + "; the file is kept");
+        Log("could not read " + GetSlotPath(slot) + " (" + Platform::ReadFailureReason(GetSlotPath(slot), errno) +
+            "); the file is kept");
         return false;
     case ReadResult::Rejected:
-        Log(GetSlotPath(slot) + " holds no profile and is deleted");
-        DeleteSlot(slot);
+        SetSlotAside(slot);
         return false;
     case ReadResult::Missing:
         DeleteSlot(slot);
@@ -110,12 +118,35 @@ bool UserProfile::DeleteSlot(int slot)
     if (!IsSlot(slot)) {
         return false;
     }
+    ForgetSlot(slot);
+    return Platform::DeleteFile(GetSlotPath(slot));
+}
+
+void UserProfile::ForgetSlot(int slot)
+{
     slotNames[slot].clear();
     if (slot == activeSlot) {
         MakeEmpty();
         activeSlot = -1;
     }
-    return Platform::DeleteFile(GetSlotPath(slot));
+}
+
+// One changed byte (a disk fault, a half-restored backup) must not cost the player everything: the file
+// goes out of the slot's way but stays, for the player or a tool to bring back.
+void UserProfile::SetSlotAside(int slot)
+{
+    ForgetSlot(slot);
+    const std::string path = Platform::DiskPath(GetSlotPath(slot));
+    const std::string aside = Platform::SetFileAside(path);
+    const int failure = errno;
+    const std::string text =
+        aside.empty()
+            ? path + " holds no profile and could not be set aside (" + std::strerror(failure) + "); the slot is free"
+            : path + " holds no profile; it is kept as " + aside + " and the slot is free";
+    Log(text);
+    if (Tolm::gTolmApp) {
+        Tolm::gTolmApp->WriteErrorLog("Profile: " + text);
+    }
 }
 
 bool UserProfile::SwitchToSlot(int slot)

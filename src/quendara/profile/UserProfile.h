@@ -1,9 +1,10 @@
 // The open player profile and its five slot files in the user-data folder's "profiles". At start the
 // profile opens the slot the setting "UserProfile" remembers (or the first one that loads); at exit it
 // saves the open profile and remembers its slot (-1 when none is open). Changes made through the
-// accessors stay in memory until a save: at exit, before switching or creating a profile, and when a
-// new profile is given its slot. The rest of the game reaches the profile only through the static
-// accessors, which create it on first use.
+// accessors stay in memory until a save: at exit, before switching or creating a profile, when a new
+// profile is given its slot, and when the game says its progress is due (a level's end, a purchase), so
+// that a kill costs at most the level in play. The rest of the game reaches the profile only through the
+// static accessors, which create it on first use.
 #pragma once
 
 #include "core/Singleton.h"
@@ -26,9 +27,10 @@ public:
     // Writes the record to the slot's file; the slot becomes the open one, with the record's name, even
     // when the write fails (the old file then stays). A failure is logged.
     bool SaveSlot(int slot);
-    // On success the slot is the open one. A file that was read and is no profile is deleted, and so
-    // forgotten (for the open slot the record becomes an empty profile); a file that cannot be read is
-    // kept and nothing changes.
+    // On success the slot is the open one. A file that was read and is no profile is set aside beside it
+    // ("<file>.corrupt", numbered after the first) and the slot forgotten, as a missing file's is (for
+    // the open slot the record becomes an empty profile); a file that cannot be read is kept and nothing
+    // changes.
     bool LoadSlot(int slot);
     // The slot is forgotten (for the open slot the record becomes an empty profile), then its file is
     // deleted; true only when the file was deleted.
@@ -54,6 +56,9 @@ public:
     std::string GetActiveSlotName() const;
     // -1 while no profile is open.
     int GetActiveSlot() const;
+
+    // Writes the open profile to its slot now; true when none is open.
+    static bool SaveProgress();
 
     // Progress, resources and the town, on the open profile (or the empty record while none is open).
     static void ResetProgress();
@@ -88,6 +93,8 @@ public:
     static void SetHintMaskHigh(uint32_t mask);
     static std::string GetProfileName();
 
+    // Whether a reset would take anything from the player, a level in progress aside.
+    static bool HoldsProgress();
     // A level in progress.
     static bool HasSavedLevel();
     // Stores the board's slots and allowed types, and marks a level as saved.
@@ -109,6 +116,10 @@ public:
 
 private:
     static bool IsSlot(int slot) { return slot >= 0 && slot < kSlots; }
+    // The slot becomes free; the open slot's record an empty profile.
+    void ForgetSlot(int slot);
+    // Forgets the slot and moves its file aside, saying so in the error log.
+    void SetSlotAside(int slot);
     // A save killed half-way leaves its temporary file behind; each save clears those away.
     void RemoveStaleTemporaryFiles() const;
     // Saves the open profile, if any.

@@ -157,6 +157,11 @@ std::string UserProfile::GetProfileName()
     return Instance()->GetActiveSlotName();
 }
 
+bool UserProfile::HoldsProgress()
+{
+    return Instance()->UserInfo::HoldsProgress();
+}
+
 bool UserProfile::HasSavedLevel()
 {
     return Instance()->savedLevelFlag != 0;

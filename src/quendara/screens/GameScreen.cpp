@@ -497,6 +497,7 @@ void GameScreen::FinishLevel()
     top->ResetCounters();
     ShowWindowModal(window, 1, 2);
     UserProfile::AdvanceLevel();
+    UserProfile::SaveProgress();
     if (!IsPlaying()) {
         return;
     }
@@ -534,7 +535,9 @@ void GameScreen::RestartAfterFailure()
     }
     UserProfile::ClearSavedLevel();
     ShowPanels();
+    // A second failure has moved the player on.
     FieldLive::Instance()->StartLevel(false, true);
+    UserProfile::SaveProgress();
     updateCount = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/GameStateManager.h"
 #include "app/TolmAppBase.h"
+#include "board/Level.h"
 #include "core/Callback.h"
 #include "gameeffects/RoundFly.h"
 #include "gamewidgets/FadingLabel.h"
@@ -200,9 +201,16 @@ void MenuScreen::ButtonClicked(int id)
     }
 }
 
+// A new game takes the player's town, resources and level: the player is asked whenever there is anything
+// to lose. A level in progress whose level file cannot be read is nothing to carry on with.
+bool MenuScreen::HasProgressToKeep()
+{
+    return UserProfile::HoldsProgress() || (UserProfile::HasSavedLevel() && Level::CanLoadProfileLevel());
+}
+
 void MenuScreen::Start()
 {
-    if (UserProfile::GetLevel() > 1 || UserProfile::HasSavedLevel()) {
+    if (HasProgressToKeep()) {
         const int answer = ShowWindowModal(ContinueWindow::Instance(), 1, 2);
         if (answer == kContinueMainMenu) {
             return;

@@ -55,6 +55,7 @@ public:
 
 private:
     void Start();
+    static bool HasProgressToKeep();
     void ShowOptions();
     void ChangeProfile();
 };

@@ -223,6 +223,7 @@ void TownUpgradeScreen::Purchase(int slot)
     UserProfile::AddGold(-building->GetCostGold());
     UserProfile::AddFood(-building->GetCostFood());
     UserProfile::AddSupplies(-building->GetCostSupplies());
+    UserProfile::SaveProgress();
     building->StartBuildEffect(new CB_Callback_P1<TownUpgradeScreen, int>(this, &TownUpgradeScreen::BuildDone, id),
                                new CB_Callback_P1<TownUpgradeScreen, int>(this, &TownUpgradeScreen::BuildPlaced, id));
     panelsShown = false;

@@ -68,7 +68,7 @@ bool IsReadMode(std::string_view mode)
 
 const uint8_t* EntryData(const PakEntry& entry)
 {
-    return entry.archive->mapping->Data() + entry.start;
+    return entry.archive->contents.data() + entry.start;
 }
 
 // The next byte as stored, carriage returns included; -1 at the end.
@@ -161,18 +161,16 @@ bool NormalizePakPath(std::string_view name, std::string& key)
 
 bool PakInterface::AddPakFile(const std::string& path)
 {
-    std::unique_ptr<Platform::MappedFile> mapping = Platform::MappedFile::Open(path);
-    if (!mapping) {
+    auto record = std::make_unique<PakRecord>();
+    if (!Platform::ReadWholeFile(path, record->contents)) {
         return false;
     }
     PakTable table;
-    PakTableResult result = ReadPakTable(mapping->Data(), mapping->Size(), table);
+    const uint64_t archiveSize = record->contents.size();
+    PakTableResult result = ReadPakTable(record->contents.data(), archiveSize, table);
     if (result == PakTableResult::NotAnArchive || result == PakTableResult::UnknownVersion) {
         return false;
     }
-    auto record = std::make_unique<PakRecord>();
-    uint64_t archiveSize = mapping->Size();
-    record->mapping = std::move(mapping);
     for (PakArchiveEntry& stored : table.entries) {
         // A damaged table may point past the file; such an entry is left to the disk.
         if (!stored.FitsIn(archiveSize)) {

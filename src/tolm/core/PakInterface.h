@@ -1,5 +1,5 @@
 // The one file layer of the program: every data file is read through it, out of the pak archives
-// when one holds the file and from the disk otherwise. Archives are mapped read-only as a whole and
+// when one holds the file and from the disk otherwise. Archives are held in memory as a whole and
 // descrambled byte by byte as they are read. Character and line reads of archive files drop carriage
 // returns, and so do those of disk files opened in text mode, as the C library's text mode does where
 // line ends are two bytes; a disk file opened in binary mode keeps every byte.
@@ -22,10 +22,13 @@
 
 namespace Tolm {
 
-// One archive, mapped for the life of the process.
+// One archive, read whole into memory when it is added and kept for the life of the process. A mapping
+// of the file would fault (SIGBUS) on the first read past its end once something cut the file shorter
+// (an update, a sync tool, a restore) while the game runs; Windows refuses to shorten a mapped file, here
+// nothing does, so the game keeps the archive's bytes as they were when it started.
 struct PakRecord
 {
-    std::unique_ptr<Platform::MappedFile> mapping;
+    std::vector<uint8_t> contents;
 };
 
 struct PakEntry
@@ -90,7 +93,7 @@ public:
     PakInterface& operator=(const PakInterface&) = delete;
 
     // Maps the archive and adds its entries; for a name held by several archives the one added last
-    // serves it. False when the file cannot be mapped or is not an archive of a known version.
+    // serves it. False when the file cannot be read or is not an archive of a known version.
     bool AddPakFile(const std::string& path);
 
     PakFileHandle* FOpen(const char* name, const char* mode) override;

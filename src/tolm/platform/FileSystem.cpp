@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -121,6 +123,83 @@ bool ProcessIsGone(pid_t pid)
     return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// More links in a row than this is a loop; the kernel gives up at 40 too.
+constexpr int kMaxLinkHops = 40;
+
+// The file a path finally names: symbolic links followed, however many in a row, a relative target taken
+// from its link's folder. A dangling link gives the file it would name; a loop gives the path itself.
+std::string FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        char target[PATH_MAX];
+        ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            return current;
+        }
+        std::string next(target, size_t(length));
+        current = next[0] == '/' ? next : FolderOf(current) + next;
+    }
+    return path;
+}
+
+// Opens a file for reading only when it is a regular one: a FIFO would wait for a writer and a device
+// could read for ever. The open does not wait (O_NONBLOCK), and a regular file reads as usual with it.
+// -1 with errno set otherwise: EISDIR for a folder, EINVAL for a file of another kind.
+int OpenRegularFile(const std::string& path)
+{
+    int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    struct stat info
+    {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(descriptor);
+        errno = failure;
+        return -1;
+    }
+    return descriptor;
+}
+
+// Reads up to limit bytes; false on a read error, with errno set.
+bool ReadUpTo(int descriptor, size_t limit, std::vector<uint8_t>& contents)
+{
+    constexpr size_t kBlock = 65536;
+    contents.clear();
+    while (contents.size() < limit) {
+        size_t got = contents.size();
+        contents.resize(got + std::min(kBlock, limit - got));
+        ssize_t n = read(descriptor, contents.data() + got, contents.size() - got);
+        contents.resize(got + size_t(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0;
+        }
+    }
+    return true;
+}
+
+// A copy set aside earlier, even by another process a moment ago, stays: false with EEXIST when the new
+// name is taken. File systems that cannot rename without replacing are asked first whether it is.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL) {
+        return false;
+    }
+    if (ExistsOnDisk(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 } // namespace
 
 std::string DiskPath(std::string_view name)
@@ -179,45 +258,36 @@ bool MakeDirectory(std::string_view name)
 
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& contents)
 {
-    std::FILE* file = OpenFile(name, "rb");
-    if (!file) {
-        return false;
-    }
-    contents.clear();
-    uint8_t block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        contents.insert(contents.end(), block, block + got);
-    }
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    return ReadFileStart(name, SIZE_MAX, contents) == FileReadStatus::Read;
 }
 
 FileReadStatus ReadFileStart(std::string_view name, size_t limit, std::vector<uint8_t>& contents)
 {
     contents.clear();
-    int descriptor = open(DiskPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = OpenRegularFile(DiskPath(name));
     if (descriptor < 0) {
         return errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed;
     }
-    contents.resize(limit);
-    size_t got = 0;
-    bool failed = false;
-    while (got < limit) {
-        ssize_t n = read(descriptor, contents.data() + got, limit - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        failed = n < 0;
-        if (n <= 0) {
-            break;
-        }
-        got += size_t(n);
+    struct stat info
+    {};
+    if (fstat(descriptor, &info) == 0) {
+        contents.reserve(std::min(limit, size_t(info.st_size)));
     }
+    bool read = ReadUpTo(descriptor, limit, contents);
+    int failure = errno;
     close(descriptor);
-    contents.resize(got);
-    return failed ? FileReadStatus::Failed : FileReadStatus::Read;
+    errno = failure;
+    return read ? FileReadStatus::Read : FileReadStatus::Failed;
+}
+
+std::string ReadFailureReason(std::string_view name, int error)
+{
+    struct stat info
+    {};
+    if (stat(DiskPath(name).c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+        return std::strerror(error);
+    }
+    return S_ISFIFO(info.st_mode) ? "a named pipe, not a regular file" : "not a regular file";
 }
 
 bool DeleteFile(std::string_view name)
@@ -227,22 +297,21 @@ bool DeleteFile(std::string_view name)
 
 uint64_t FileLastWriteTime(std::string_view name)
 {
-    int descriptor = open(DiskPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = OpenRegularFile(DiskPath(name));
     if (descriptor < 0) {
         return 0;
     }
     struct stat info
     {};
-    uint64_t time = fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode)
-                        ? UnixTimeToFileTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec)
-                        : 0;
+    uint64_t time = fstat(descriptor, &info) == 0 ? UnixTimeToFileTime(info.st_mtim.tv_sec, info.st_mtim.tv_nsec) : 0;
     close(descriptor);
     return time;
 }
 
 bool WriteFileAtomically(std::string_view name, const void* data, size_t size)
 {
-    std::string path = DiskPath(name);
+    // The rename is made in the target's own folder: renamed over the link, the file would take its place.
+    std::string path = FollowLinks(DiskPath(name));
     std::string temporary = path + std::string(kTemporaryMark) + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -281,7 +350,7 @@ bool WriteFileAtomically(std::string_view name, const void* data, size_t size)
 
 void RemoveStaleTemporaryFiles(std::string_view name)
 {
-    std::string path = DiskPath(name);
+    std::string path = FollowLinks(DiskPath(name));
     std::string folder = FolderOf(path);
     std::string prefix = path.substr(folder.size()) + std::string(kTemporaryMark);
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -297,6 +366,22 @@ void RemoveStaleTemporaryFiles(std::string_view name)
         }
     }
     closedir(dir);
+}
+
+std::string SetFileAside(std::string_view name)
+{
+    constexpr int kMostAside = 1000;
+    std::string path = FollowLinks(DiskPath(name));
+    for (int copy = 1; copy <= kMostAside; ++copy) {
+        std::string aside = path + ".corrupt" + (copy == 1 ? std::string() : "." + std::to_string(copy));
+        if (RenameWithoutReplacing(path, aside)) {
+            return aside;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
 }
 
 void FailWritesPastFileSizeLimit()
@@ -371,13 +456,13 @@ bool DirectorySearch::Next(FindData& data)
 
 std::unique_ptr<MappedFile> MappedFile::Open(std::string_view name)
 {
-    int fd = open(DiskPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(DiskPath(name));
     if (fd < 0) {
         return nullptr;
     }
     struct stat info
     {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
         close(fd);
         return nullptr;
     }

@@ -39,6 +39,8 @@ bool Exists(std::string_view name);
 bool IsDirectory(std::string_view name);
 // Creates one folder; false when it could not be made (including when it exists).
 bool MakeDirectory(std::string_view name);
+// Reads only regular files: a named pipe, a device or a socket fails the read at once, with errno set, as
+// a folder does.
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& contents);
 
 enum class FileReadStatus
@@ -46,22 +48,33 @@ enum class FileReadStatus
     Read,
     // No file of that name.
     Missing,
-    // The file is there but could not be opened or read: a folder, no permission, an I/O error, no
-    // descriptor left. What it holds is unknown, so nothing should be concluded from it.
+    // The file is there but could not be opened or read: a folder, no regular file, no permission, an I/O
+    // error, no descriptor left. What it holds is unknown, so nothing should be concluded from it.
     Failed,
 };
-// Reads at most limit bytes from the start of a file; contents holds what was read.
+// Reads at most limit bytes from the start of a regular file; contents holds what was read. errno holds
+// the reason of a failure.
 FileReadStatus ReadFileStart(std::string_view name, size_t limit, std::vector<uint8_t>& contents);
+// Why a read failed with that errno, for a message: the system's words, or what kind of file it is when
+// it is no regular one.
+std::string ReadFailureReason(std::string_view name, int error);
 // Removes a file (never a folder); true when it was removed.
 bool DeleteFile(std::string_view name);
-// The last-write FILETIME of a file that can be opened for reading; 0 for one that cannot.
+// The last-write FILETIME of a regular file that can be opened for reading; 0 for any other.
 uint64_t FileLastWriteTime(std::string_view name);
 // Writes through a temporary file, flushed to the device and renamed over the old one, so that a
-// crash or a full disk leaves either the old file or the new one, never a torn one.
+// crash or a full disk leaves either the old file or the new one, never a torn one. A name that is a
+// symbolic link (a dotfile manager's, a synced folder's) is written through: its final target is
+// replaced, the temporary file lying beside that target, and the link stays.
 bool WriteFileAtomically(std::string_view name, const void* data, size_t size);
-// Deletes what a killed writer left of that file: the temporary files "<name>.tmp<pid>" of processes
+// Deletes what a killed writer left of that file: the temporary files "<target>.tmp<pid>" of processes
 // that no longer run. Those of running processes, this one included, may be writes under way.
 void RemoveStaleTemporaryFiles(std::string_view name);
+// Moves a damaged file out of the way under a name beside it that nothing holds yet: "<name>.corrupt",
+// else "<name>.corrupt.2", ".corrupt.3" and on, so that no damaged copy replaces an earlier one. A link
+// is followed: its target is moved, and the next write through the link makes the file anew. The name
+// the file now has; empty when it could not be moved.
+std::string SetFileAside(std::string_view name);
 // A write past the process's file-size limit then fails with EFBIG, as a full disk fails it, instead
 // of ending the process by SIGXFSZ. Process-wide; the program sets it once at start.
 void FailWritesPastFileSizeLimit();

@@ -282,15 +282,17 @@ SettingsData& SettingsStore::Data()
         return data;
     }
     loaded = true;
-    if (!Exists(filePath)) {
+    std::vector<uint8_t> contents;
+    // A link whose target is missing is a store not yet written, as a missing file is.
+    FileReadStatus status = ReadFileStart(filePath, SIZE_MAX, contents);
+    if (status == FileReadStatus::Missing) {
         return data;
     }
-    std::vector<uint8_t> contents;
-    if (!ReadWholeFile(filePath, contents)) {
+    if (status == FileReadStatus::Failed) {
         // The file may well hold the user's settings (a permission, a passing fault): writing the
         // defaults over it would lose them.
         unreadable = true;
-        Report(filePath, std::string("cannot be read (") + std::strerror(errno) + ") and is left as it is");
+        Report(filePath, "cannot be read (" + ReadFailureReason(filePath, errno) + ") and is left as it is");
         return data;
     }
     std::string error;
@@ -298,9 +300,8 @@ SettingsData& SettingsStore::Data()
     if (!Parse(text, data, error)) {
         data.clear();
         // Set the damaged file aside rather than let the next write destroy it.
-        std::string aside = filePath + ".corrupt";
-        bool moved = std::rename(DiskPath(filePath).c_str(), DiskPath(aside).c_str()) == 0;
-        Report(filePath, "is corrupt (" + error + ")" + (moved ? ", kept as '" + aside + "'" : std::string()));
+        std::string aside = SetFileAside(filePath);
+        Report(filePath, "is corrupt (" + error + ")" + (aside.empty() ? std::string() : ", kept as '" + aside + "'"));
     }
     return data;
 }

@@ -4,12 +4,15 @@
 //
 //   quendara_harness [--state NAME] [--data FOLDER] [--out FOLDER] [--seed N] [--effects]
 //                    [--profile "name=NAME level=N gold=G food=F supplies=S buildings=B hints=LOW,HIGH"]
-//                    [--record DEMO | --play DEMO] (--script FILE | --run "COMMANDS") [--follow]
+//                    [--record DEMO | --play DEMO] [--home FOLDER] (--script FILE | --run "COMMANDS")
+//                    [--follow]
 //
 // It runs the program as it ships: GameApp with "main.pak" and "config.xml" from the data folder (the
 // build folder by default), in an 800 x 600 window, on whatever display SDL is given: the dummy driver
 // (SDL_VIDEODRIVER=dummy, headless) or an X server (xvfb-run). Its settings, profiles and screenshots
-// folders lie in a temporary folder of its own. Message boxes print to stderr and answer OK.
+// folders lie in a temporary folder of its own, or, with --home, in FOLDER's "config" and "data", which
+// the run leaves, so that a later run finds what this one saved. Message boxes print to stderr and answer
+// OK.
 //
 // Time is the program's own: the clock moves 10 ms at each of the main loop's sleeps, so every frame is
 // one update, one fractional update and one draw however loaded the machine is, and a script counts
@@ -48,7 +51,8 @@
 //                             under the mouse), "charges H B L M D armed ID" (while the game has its
 //                             bonus panel), "sounds ..." (the sound ids played
 //                             since the last report), "music ..." (the music calls since then), "level N",
-//                             "totals GOLD FOOD SUPPLIES SCORE" (the profile's) and, while a board is
+//                             "totals GOLD FOOD SUPPLIES SCORE" and "built IDS" (the profile's: the
+//                             buildings' ids comma-separated, "-" for none) and, while a board is
 //                             played, the board as "row ..." lines of two characters a slot (the
 //                             board tests' characters: a-j gold, k-r food, s-z supplies, 1-5 tools, '+'
 //                             the live bonus, '.' none; then ' ', '1' or '2' locks); while recording a
@@ -184,6 +188,7 @@ struct Options
     std::string profile;
     std::string record;
     std::string play;
+    std::string home;
 };
 
 // "key=value" words: name, level, gold, food, supplies, buildings (how many, from the first), hints (LOW,HIGH).
@@ -225,6 +230,18 @@ bool ApplyProfile(const std::string& words)
     }
     Town::Instance()->RefreshBuilt();
     return true;
+}
+
+// The ids of the buildings built, comma-separated; "-" for none.
+std::string BuiltBuildings()
+{
+    std::string ids;
+    for (int id = 0; id < 30; ++id) {
+        if (UserProfile::IsBuildingBuilt(id)) {
+            ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        }
+    }
+    return ids.empty() ? "-" : ids;
 }
 
 std::string TypeName(const void* object, const std::type_info& type)
@@ -440,6 +457,7 @@ public:
         lines.push_back("level " + std::to_string(UserProfile::GetLevel()));
         lines.push_back(Tolm::FormatString("totals %d %d %d %d", UserProfile::GetGold(), UserProfile::GetFood(),
                                            UserProfile::GetSupplies(), UserProfile::GetScore()));
+        lines.push_back("built " + BuiltBuildings());
         if (const FieldLive* field = FieldLive::RegisteredInstance()) {
             std::istringstream rows(BoardRows(*field));
             for (std::string row; std::getline(rows, row);) {
@@ -670,6 +688,8 @@ bool ReadOptions(int argc, char** argv, Options& options)
             options.record = value;
         } else if (option == "--play") {
             options.play = value;
+        } else if (option == "--home") {
+            options.home = value;
         } else if (option == "--run") {
             options.script = value;
         } else if (option == "--script") {
@@ -697,9 +717,10 @@ int main(int argc, char** argv)
     }
     Options options;
     if (!ReadOptions(argc, argv, options) || (!options.record.empty() && !options.play.empty())) {
-        std::fprintf(stderr, "usage: quendara_harness [--state NAME] [--data FOLDER] [--out FOLDER] [--seed N] "
-                             "[--effects] [--profile WORDS] [--record DEMO | --play DEMO] (--script FILE | --run "
-                             "\"COMMANDS\") [--follow]\n");
+        std::fprintf(stderr,
+                     "usage: quendara_harness [--state NAME] [--data FOLDER] [--out FOLDER] [--seed N] "
+                     "[--effects] [--profile WORDS] [--record DEMO | --play DEMO] [--home FOLDER] (--script FILE | "
+                     "--run \"COMMANDS\") [--follow]\n");
         return 2;
     }
     std::vector<Command> commands;
@@ -710,14 +731,15 @@ int main(int argc, char** argv)
     }
     std::error_code ignored;
     options.out = std::filesystem::absolute(options.out, ignored).string();
-    for (std::string* demo : {&options.record, &options.play}) {
-        if (!demo->empty()) {
-            *demo = std::filesystem::absolute(*demo, ignored).string();
+    for (std::string* path : {&options.record, &options.play, &options.home}) {
+        if (!path->empty()) {
+            *path = std::filesystem::absolute(*path, ignored).string();
         }
     }
-    TempFolder home;
-    setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
+    TempFolder temporaryHome;
+    const std::string home = options.home.empty() ? temporaryHome.Path() : options.home + "/";
+    setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
     if (!Platform::SetCurrentFolder(options.data)) {
         std::fprintf(stderr, "quendara_harness: no data folder %s\n", options.data.c_str());
         return 2;
