@@ -47,14 +47,14 @@ grep -qx "quendara: cannot write the answer to stdout" "$work/err" || fail "no w
 export SDL_VIDEODRIVER=dummy
 "$program" --fullscreen set_start_level=level002 -play 2> "$work/run.log" &
 pids+=($!)
-for _ in $(seq 200); do
-    [ "$(stored_value InProgress 2>/dev/null)" = 01000000 ] && break
-    sleep 0.1
-done
-[ "$(stored_value InProgress)" = 01000000 ] || fail "the game did not start: $(cat "$work/run.log")"
+started() {
+    [ "$(stored_value InProgress 2> /dev/null)" = 01000000 ]
+}
+wait_until 120 started || fail "the game did not start: $(cat "$work/run.log")"
 kill -TERM "${pids[0]}"
+wait_until 120 has_ended "${pids[0]}" || fail "the game did not end"
 status=0
-wait_for_exit "${pids[0]}" || status=$?
+wait "${pids[0]}" || status=$?
 [ "$status" = 0 ] || fail "exit code $status"
 warnings=$(grep "^quendara: " "$work/run.log")
 expected='quendara: ignoring unknown option "--fullscreen" (quendara --help lists the options)

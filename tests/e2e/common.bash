@@ -95,9 +95,25 @@ fail() {
     exit 1
 }
 
-# The id of the visible window with that exact title, waiting up to 20 seconds for it.
+# The id of the visible window with that exact title, waiting up to $2 seconds (20 if not given) for it.
 wait_for_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+# Runs the command until it succeeds, for up to $1 seconds by the clock rather than a count of tries,
+# which a loaded machine stretches. False when it never did.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# Whether the process has ended.
+has_ended() {
+    ! kill -0 "$1" 2> /dev/null
 }
 
 # "r,g,b" of one pixel of the whole screen.

@@ -16,13 +16,12 @@ error_boxes() {
     { xwininfo -root -tree 2> /dev/null || true; } | sed -n 's/^ *\(0x[0-9a-f]*\) "FATAL ERROR".*/\1/p'
 }
 
-# Whether any process runs the program (the box's process is a fork of the game).
-program_running() {
-    local exe
-    for exe in /proc/[0-9]*/exe; do
-        [ "$(readlink "$exe" 2> /dev/null)" = "$program" ] && return 0
-    done
-    return 1
+box_shown() {
+    [ -n "$(error_boxes)" ]
+}
+
+no_box() {
+    [ -z "$(error_boxes)" ]
 }
 
 expected="FATAL ERROR: Unable to open properties file $work/program/properties/trans.xml"
@@ -30,16 +29,18 @@ for signal in TERM INT; do
     "$program" 2> "$work/$signal.log" &
     pid=$!
     pids+=("$pid")
-    for _ in $(seq 200); do
-        [ -n "$(error_boxes)" ] && break
-        sleep 0.1
-    done
-    [ -n "$(error_boxes)" ] || fail "no error box: $(cat "$work/$signal.log")"
+    wait_until 120 box_shown || fail "no error box: $(cat "$work/$signal.log")"
     [ "$(grep -cx "$expected" "$work/$signal.log")" = 1 ] || fail "stderr: $(cat "$work/$signal.log")"
+    # The box's process, where the box has one of its own: it must go with the game.
+    children=$(cat /proc/"$pid"/task/*/children 2> /dev/null || true)
     kill -"$signal" "$pid"
+    wait_until 120 has_ended "$pid" || fail "the game did not end on SIG$signal"
     status=0
-    wait_for_exit "$pid" || status=$?
+    wait "$pid" || status=$?
     [ "$status" = 0 ] || fail "exit code $status after SIG$signal: $(cat "$work/$signal.log")"
-    [ -z "$(error_boxes)" ] || fail "the box stayed after SIG$signal"
-    ! program_running || fail "a process of the game stayed after SIG$signal"
+    for child in $children; do
+        wait_until 20 has_ended "$child" || fail "the box's process $child stayed after SIG$signal"
+    done
+    # The X server takes a window down once it sees its connection closed.
+    wait_until 20 no_box || fail "the box stayed after SIG$signal"
 done
