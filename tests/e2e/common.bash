@@ -1,11 +1,38 @@
 # Shared by the whole-program tests: a private X server, private settings and data folders, and
 # helpers to wait for the game's window, look at the screen and read the settings store.
 
+# Runs a command inside an X server of its own: $1 the server's arguments, then the command. The
+# server takes the first display number whose sockets are all free (-displayfd). xvfb-run -a guesses a
+# number from the lock files instead, and beside other runs starting and ending servers it now and
+# then hands over a number whose sockets went with a server that was ending: nothing answers there.
+with_xvfb() {
+    local server_args=$1 folder server number status=0
+    shift
+    folder=$(mktemp -d)
+    mkfifo "$folder/display"
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -nolisten tcp $server_args 3> "$folder/display" 2> "$folder/server.log" &
+    server=$!
+    read -r number < "$folder/display" || true
+    if [ -z "$number" ]; then
+        cat "$folder/server.log" >&2
+        rm -rf "$folder"
+        fail "no X server"
+    fi
+    DISPLAY=:$number "$@" || status=$?
+    kill "$server" 2> /dev/null || true
+    wait "$server" 2> /dev/null || true
+    rm -rf "$folder"
+    return "$status"
+}
+
 # Runs the calling script again inside its own X server (1024 x 768, white root window) unless it
 # already is inside one.
 run_under_xvfb() {
     if [ -z "${QUENDARA_E2E_XVFB:-}" ]; then
-        QUENDARA_E2E_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -wr" "$0" "$@"
+        local status=0
+        QUENDARA_E2E_XVFB=1 with_xvfb "-screen 0 1024x768x24 -wr" "$0" "$@" || status=$?
+        exit "$status"
     fi
     unset SDL_VIDEODRIVER
 }
@@ -68,9 +95,25 @@ fail() {
     exit 1
 }
 
-# The id of the visible window with that exact title, waiting up to 20 seconds for it.
+# The id of the visible window with that exact title, waiting up to $2 seconds (20 if not given) for it.
 wait_for_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+
+# Runs the command until it succeeds, for up to $1 seconds by the clock rather than a count of tries,
+# which a loaded machine stretches. False when it never did.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# Whether the process has ended.
+has_ended() {
+    ! kill -0 "$1" 2> /dev/null
 }
 
 # "r,g,b" of one pixel of the whole screen.

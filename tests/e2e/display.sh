@@ -11,7 +11,7 @@ program=$1
 
 if [ -z "${QUENDARA_E2E_DEPTH:-}" ]; then
     for depth in 16 24; do
-        QUENDARA_E2E_DEPTH=$depth QUENDARA_E2E_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x$depth -wr" "$0" "$@"
+        QUENDARA_E2E_DEPTH=$depth QUENDARA_E2E_XVFB=1 with_xvfb "-screen 0 1024x768x$depth -wr" "$0" "$@"
     done
     exit 0
 fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A resource group that fails on the loading thread: the game shows one "FATAL ERROR" box on its desktop
 # and, once it is answered, shuts down with exit code 0; nothing hangs. The failure comes from a patch
-# archive "other.pak" beside the program, which replaces a manifest of the shipped data set. Where
-# the box cannot be shown, the error goes to stderr instead.
+# archive "other.pak" beside the program, which replaces a manifest of the shipped data set. The error
+# goes to stderr as well, and only there where the box cannot be shown.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 run_under_xvfb "$@"
@@ -41,12 +41,15 @@ status=0
 wait_for_exit "${pids[0]}" || status=$?
 [ "$status" = 0 ] || fail "exit code $status after the error: $(tail -n 40 "$work/run.log")"
 grep -q "^Seconds       = " "$work/run.log" || fail "no clean shutdown: $(cat "$work/run.log")"
+# The box's text went to stderr as well, naming the file as the path the game tried.
+missing=$work/program/gfx/blocks/missing.png
+grep -qx "FATAL ERROR: Failed to load image: $missing" "$work/run.log" || fail "no error on stderr: $(cat "$work/run.log")"
 
 # An X server with only its built-in fonts, like one without the core fonts package: SDL cannot show
 # the box there, so the error goes to stderr, and the game still ends cleanly by itself.
 status=0
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24 -fp built-ins" "$work/program/quendara" 2> "$work/fontless.log" ||
+with_xvfb "-screen 0 1024x768x24 -fp built-ins" timeout 60 "$work/program/quendara" 2> "$work/fontless.log" ||
     status=$?
 [ "$status" = 0 ] || fail "exit code $status without fonts for the box: $(tail -n 40 "$work/fontless.log")"
-grep -q "^FATAL ERROR: Failed to load image: gfx/blocks/missing.png" "$work/fontless.log" ||
+grep -qx "FATAL ERROR: Failed to load image: $missing" "$work/fontless.log" ||
     fail "no error on stderr: $(cat "$work/fontless.log")"

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "support/WorkingFolder.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,38 @@ TEST(MessageBoxTest, HeadlessBoxPrintsCaptionAndTextAndTakesTheDefault)
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(printed, "FATAL ERROR: Caf\xC3\xA9 closed [No]\n");
+}
+
+TEST(MessageBoxTest, HeadlessErrorNamesEachFileAsThePathOnDisk)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    WorkingFolder folder;
+    folder.Write("gfx/Blocks/A.png", "");
+    const std::string here = Platform::CurrentFolder();
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        uint32_t flags;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"data name, nothing on disk", "Unable to open properties file properties\\trans.xml", MB_OK | MB_ICONERROR,
+         "Unable to open properties file " + here + "/properties/trans.xml"},
+        {"quoted, cased as on disk", "Signature check failed on 'GFX\\blocks\\a.png'", MB_OK | MB_ICONERROR,
+         "Signature check failed on '" + here + "/gfx/Blocks/A.png'"},
+        {"slashes already", "Failed to load image: gfx/sounds/missing.ogg", MB_OK | MB_ICONERROR,
+         "Failed to load image: " + here + "/gfx/sounds/missing.ogg"},
+        {"absolute", "Unable to open file /opt\\x.xml", MB_OK | MB_ICONERROR, "Unable to open file /opt/x.xml"},
+        {"web address and lines", "Get it at https://example.org/a\r\nsoon", MB_OK | MB_ICONERROR,
+         "Get it at https://example.org/a\nsoon"},
+        {"no error box", "Video Memory: 12/64 KB", MB_OK, "Video Memory: 12/64 KB"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        ShowMessageBox(0, c.text, "FATAL ERROR", c.flags);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "FATAL ERROR: " + c.printed + " [OK]\n") << c.name;
+    }
 }
 
 TEST(MessageBoxTest, InstalledSinkSeesUtf8TextsAndAnswers)

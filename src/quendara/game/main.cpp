@@ -1,5 +1,6 @@
 // The program entry: one application object, initialised, run and deleted.
 #include "diagnostics/CrashCatcher.h"
+#include "game/CommandLineAnswers.h"
 #include "game/GameApp.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -11,6 +12,9 @@ int main(int argc, char** argv)
     Platform::FailWritesPastFileSizeLimit();
     if (CrashCatcher::RunCrashWindowProcess(argc, argv)) {
         return 0;
+    }
+    if (std::optional<int> exitCode = CommandLineAnswers::Answer(argc, argv, stdout, stderr)) {
+        return *exitCode;
     }
     Platform::SetCommandLineArguments(argc, argv);
     auto* app = new GameApp();

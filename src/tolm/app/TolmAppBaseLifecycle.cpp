@@ -163,8 +163,13 @@ void TolmAppBase::Init()
     if (shutDown) {
         return;
     }
-    // The desktop (SDL's video) is what DirectX stands on: without it there is nothing to show.
-    if (!ddrawLibrary || !Platform::InitVideo()) {
+    // Without a desktop no box could say so, and the game would run where nobody sees it: the reason
+    // goes to the terminal and the start fails.
+    if (!Platform::InitVideo()) {
+        Platform::ReportOnTerminal(Platform::VideoFailure());
+        DoExit(1);
+    }
+    if (!ddrawLibrary) {
         Platform::ShowMessageBox(
             0,
             GetStringProperty("APP_REQUIRES_DIRECTX", "This application requires DirectX to run.  You can get DirectX "

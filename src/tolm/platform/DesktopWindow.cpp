@@ -14,6 +14,25 @@ int IgnoreDesktopError(Display*, XErrorEvent*)
     return 0;
 }
 
+XErrorHandler handlerBeforeTrap = nullptr;
+bool trapCaught = false;
+
+int CatchDesktopError(Display*, XErrorEvent*)
+{
+    trapCaught = true;
+    return 0;
+}
+
+Display* DesktopConnectionOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    return info.info.x11.display;
+}
+
 } // namespace
 
 uint64_t DesktopIdOf(SDL_Window* window)
@@ -24,6 +43,25 @@ uint64_t DesktopIdOf(SDL_Window* window)
         return 0;
     }
     return uint64_t(info.info.x11.window);
+}
+
+DesktopErrorTrap::DesktopErrorTrap()
+{
+    trapCaught = false;
+    handlerBeforeTrap = XSetErrorHandler(CatchDesktopError);
+}
+
+DesktopErrorTrap::~DesktopErrorTrap()
+{
+    XSetErrorHandler(handlerBeforeTrap);
+}
+
+bool DesktopErrorTrap::NoErrorOn(SDL_Window* window)
+{
+    if (Display* display = DesktopConnectionOf(window)) {
+        XSync(display, False);
+    }
+    return !trapCaught;
 }
 
 bool WithdrawDesktopWindow(uint64_t desktopId)

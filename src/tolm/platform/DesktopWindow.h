@@ -1,5 +1,5 @@
-// The desktop's windows as X11 knows them, apart from SDL: a window's number, and taking a window off
-// the screen from a connection to the desktop of its own.
+// The desktop's windows as X11 knows them, apart from SDL: a window's number, taking a window off the
+// screen from a connection to the desktop of its own, and X11 errors caught while OpenGL is set up.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,21 @@ uint64_t DesktopIdOf(SDL_Window* window);
 // calls to the desktop; an error, such as a window that is gone, is ignored. False when there is no
 // X11 desktop to connect to.
 bool WithdrawDesktopWindow(uint64_t desktopId);
+
+// X11 errors caught while it lives, instead of ending the program: a broken OpenGL driver answers the
+// making of a context with an error, which Xlib's own handler reports by ending the process. Main
+// thread only (the handler is the process's).
+class DesktopErrorTrap
+{
+public:
+    DesktopErrorTrap();
+    ~DesktopErrorTrap();
+    DesktopErrorTrap(const DesktopErrorTrap&) = delete;
+    DesktopErrorTrap& operator=(const DesktopErrorTrap&) = delete;
+
+    // Waits for every answer to the window's connection so that its errors arrive here; true when none
+    // came since the trap was set. True where the window is not on X11.
+    bool NoErrorOn(SDL_Window* window);
+};
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/GlPresenter.h"
 
+#include "platform/DesktopWindow.h"
 #include "platform/GlProgram.h"
 #include "platform/WindowSurfacePresenter.h"
 
@@ -136,12 +137,14 @@ bool TakesAsItIs(SurfaceLayout layout)
 
 std::unique_ptr<GlPresenter> GlPresenter::Create(SDL_Window* window)
 {
+    // A driver that cannot make the context may say so with an X11 error rather than a null context.
+    DesktopErrorTrap trap;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         return nullptr;
     }
     std::unique_ptr<GlPresenter> presenter(new GlPresenter(window, context));
-    if (!presenter->SetUp()) {
+    if (!presenter->SetUp() || !trap.NoErrorOn(window)) {
         return nullptr;
     }
     return presenter;

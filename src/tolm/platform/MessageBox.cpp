@@ -2,12 +2,15 @@
 // event loop while it is shown.
 #include "platform/MessageBox.h"
 
+#include "platform/FileSystem.h"
+#include "platform/SignalsDuringBox.h"
 #include "platform/TextEncoding.h"
 #include "platform/VideoSystem.h"
 #include "platform/Window.h"
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace Platform {
@@ -106,17 +109,74 @@ bool ShowOnDesktop(WindowHandle owner, const std::string& text, const std::strin
     return true;
 }
 
+bool IsWordBreak(char c)
+{
+    return std::strchr(" \t\r\n\"'(),;", c) != nullptr;
+}
+
+// A word of a box's text that names a file the game looked for: it has a separator of either kind,
+// and is no web address.
+bool NamesDataFile(const std::string& word)
+{
+    return word.find_first_of("\\/") != std::string::npos && word.find("://") == std::string::npos;
+}
+
+// The file as this system names it: the game reads its data names ("properties\trans.xml") through
+// its working folder, with '/' and each component's case as found on disk.
+std::string PathOnDisk(const std::string& word)
+{
+    std::string path = DiskPath(word);
+    return path[0] == '/' ? path : CurrentFolder() + "/" + path;
+}
+
+// An error's text as the terminal gets it: each file it names as the path the game tried.
+std::string TerminalText(const std::string& text)
+{
+    std::string result;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && !IsWordBreak(text[end])) {
+            ++end;
+        }
+        std::string word = text.substr(start, end - start);
+        result += NamesDataFile(word) ? PathOnDisk(word) : word;
+        if (end < text.size() && text[end] != '\r') {
+            result += text[end];
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+bool IsErrorBox(uint32_t flags)
+{
+    return (flags & 0xF0) == MB_ICONERROR;
+}
+
 int Show(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t flags)
 {
     if (installedSink) {
         return installedSink->Show(owner, text, caption, flags);
     }
+    // An error also goes to the terminal: a player who started the game there, or a script, reads what
+    // went wrong without the box, and the box may be on no screen they look at.
+    bool shown = !IsHeadless() && !SignalsDuringBox::EndRequested();
+    std::string terminalText = IsErrorBox(flags) ? TerminalText(text) : text;
+    if (shown && IsErrorBox(flags)) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), terminalText.c_str());
+    }
     int answer = 0;
-    if (!IsHeadless() && ShowOnDesktop(owner, text, caption, flags, answer)) {
-        return answer;
+    if (shown) {
+        SignalsDuringBox signals;
+        if (ShowOnDesktop(owner, text, caption, flags, answer)) {
+            return answer;
+        }
     }
     answer = DefaultAnswer(flags);
-    std::fprintf(stderr, "%s: %s [%s]\n", caption.c_str(), text.c_str(), ButtonText(answer));
+    if (!shown || !IsErrorBox(flags)) {
+        std::fprintf(stderr, "%s: %s [%s]\n", caption.c_str(), terminalText.c_str(), ButtonText(answer));
+    }
     return answer;
 }
 

@@ -1,9 +1,12 @@
-// The command line kept as one text, thread ids from the kernel, and SIGSEGV raised on purpose.
+// The command line kept as one text, thread ids from the kernel, lines for the terminal and SIGSEGV
+// raised on purpose.
 #include "platform/Process.h"
 
 #include "platform/TextEncoding.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -44,6 +47,11 @@ void SetCommandLine(const std::string& line)
 std::string GetCommandLine()
 {
     return StoredCommandLine();
+}
+
+void ReportOnTerminal(const std::string& line)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
 }
 
 uint32_t CurrentThreadId()

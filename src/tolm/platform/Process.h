@@ -1,6 +1,6 @@
 // What the process knows about itself: its command line as Windows hands it over (one text, the
-// program's path first), the system's number for the calling thread, and a deliberate fault that
-// tests the crash catcher.
+// program's path first), the system's number for the calling thread, a line for the terminal, and a
+// deliberate fault that tests the crash catcher.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,10 @@ void SetCommandLineArguments(int argc, const char* const* argv);
 void SetCommandLine(const std::string& line);
 // The line last set; empty before any.
 std::string GetCommandLine();
+
+// One line on stderr for whoever started the program, after its name as they typed it
+// ("quendara: ..."), as command-line programs report.
+void ReportOnTerminal(const std::string& line);
 
 // The kernel's id of the calling thread.
 uint32_t CurrentThreadId();

@@ -5,6 +5,8 @@
 // operation, is called from it only.
 #pragma once
 
+#include <string>
+
 namespace Platform {
 
 struct ScreenRect
@@ -16,8 +18,12 @@ struct ScreenRect
 };
 
 // Starts the video and event subsystems (once; later calls report the first result). False when no
-// video driver could start.
+// video driver could start. SDL's drivers that draw nowhere (dummy, offscreen) start only when
+// SDL_VIDEODRIVER names them.
 bool InitVideo();
+// Why InitVideo failed, in one line for the player (the display it could not reach, or the driver
+// asked for); empty after a start.
+std::string VideoFailure();
 bool IsVideoStarted();
 // True on the thread that started video (the main thread): the only one that may call SDL.
 bool IsVideoThread();

@@ -78,8 +78,17 @@ std::unique_ptr<Window> Window::Create(const std::string& title, const WindowPla
     SDL_Rect area = AreaOf(placement);
     std::string utf8Title = Cp1252ToUtf8(title);
     AskForOpenGl();
-    SDL_Window* sdlWindow =
-        SDL_CreateWindow(utf8Title.c_str(), area.x, area.y, area.w, area.h, flags | SDL_WINDOW_OPENGL);
+    SDL_Window* sdlWindow = nullptr;
+    {
+        // SDL tries the driver's OpenGL while it makes the window: a broken driver answers with an X11
+        // error, and the window without OpenGL shows the pictures all the same.
+        DesktopErrorTrap trap;
+        sdlWindow = SDL_CreateWindow(utf8Title.c_str(), area.x, area.y, area.w, area.h, flags | SDL_WINDOW_OPENGL);
+        if (sdlWindow && !trap.NoErrorOn(sdlWindow)) {
+            SDL_DestroyWindow(sdlWindow);
+            sdlWindow = nullptr;
+        }
+    }
     if (!sdlWindow) {
         sdlWindow = SDL_CreateWindow(utf8Title.c_str(), area.x, area.y, area.w, area.h, flags);
     }
