@@ -15,13 +15,15 @@ make_workspace() {
     work=$(mktemp -d)
     pids=()
     trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
+    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state SDL_AUDIODRIVER=dummy
     # For sanitizer builds: what the desktop's own libraries keep until the process ends is not ours.
     local rules
     rules=$(dirname "${BASH_SOURCE[0]}")/../sanitizers
     export LSAN_OPTIONS="suppressions=$rules/lsan.supp"
     export TSAN_OPTIONS="suppressions=$rules/tsan.supp"
     store="$XDG_CONFIG_HOME/Tarvel Studio/Quendara.registry"
+    # The game's reports: the error log and "crash.txt".
+    reports="$XDG_STATE_HOME/Tarvel Studio/Quendara"
 }
 
 # The example player in slot 2 and the setting "UserProfile" at 2, so that the game opens that slot at

@@ -711,6 +711,8 @@ int main(int argc, char** argv)
     TempFolder home;
     setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
+    // The caller's, where it names one: a test reads the crash report there.
+    setenv("XDG_STATE_HOME", (home.Path() + "state").c_str(), 0);
     if (!Platform::SetCurrentFolder(options.data)) {
         std::fprintf(stderr, "quendara_harness: no data folder %s\n", options.data.c_str());
         return 2;
