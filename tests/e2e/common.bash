@@ -15,7 +15,7 @@ make_workspace() {
     work=$(mktemp -d)
     pids=()
     trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state SDL_AUDIODRIVER=dummy
+    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
     # For sanitizer builds: what the desktop's own libraries keep until the process ends is not ours.
     local rules
     rules=$(dirname "${BASH_SOURCE[0]}")/../sanitizers
@@ -23,6 +23,7 @@ make_workspace() {
     export TSAN_OPTIONS="suppressions=$rules/tsan.supp"
     store="$XDG_CONFIG_HOME/Tarvel Studio/Quendara.registry"
     # The game's reports: the error log and "crash.txt".
+    export XDG_STATE_HOME=$work/state
     reports="$XDG_STATE_HOME/Tarvel Studio/Quendara"
 }
 

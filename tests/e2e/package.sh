@@ -80,9 +80,11 @@ for _ in $(seq 300); do
     sleep 0.2
 done
 [ "$menu" = yes ] || fail "no menu: $(tail -n 20 "$work/run.log")"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no 64 px icon"
+icon=$(xprop -id "$window" _NET_WM_ICON)
+grep -q 'Icon (64 x 64)' <<< "$icon" || fail "the window has no 64 px icon: $(head -n 2 <<< "$icon")"
 class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/com.tarvelstudio.Quendara.desktop")
-xprop -id "$window" WM_CLASS | grep -q "\"$class\"\$" || fail "window class $(xprop -id "$window" WM_CLASS), not $class"
+window_class=$(xprop -id "$window" WM_CLASS)
+grep -q "\"$class\"\$" <<< "$window_class" || fail "$window_class, not the desktop entry's $class"
 
 kill -TERM "${pids[0]}"
 status=0
