@@ -58,7 +58,7 @@ run_suites_whole() {
     echo "Every suite passed whole in one process, in its own order and shuffled."
 }
 
-deps/install.sh
+deps/install.sh deps/build-and-play.txt deps/package.txt deps/test.txt
 if [ "$preset" = release ]; then
     cmake --preset release -DQUENDARA_WERROR=ON >/dev/null
 else

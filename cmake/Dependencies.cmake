@@ -1,4 +1,4 @@
-# The Debian packages the program links (deps/debian-packages.txt installs them).
+# The Debian packages the program links (deps/build-and-play.txt installs them).
 # Only src/tolm/platform/ includes their headers; everything else sees our own interfaces.
 
 find_package(Threads REQUIRED)

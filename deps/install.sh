@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs the packages of a package list (deps/debian-packages.txt unless one is given) that are missing.
+# Installs the packages of the package lists given (deps/*.txt) that are missing.
 # Silent when none are; names the ones it installs; stops with apt's own error when installing fails.
+# Usage: deps/install.sh LIST...
 set -euo pipefail
-list="${1:-$(dirname "$0")/debian-packages.txt}"
-if [ ! -r "$list" ]; then
-    echo "deps/install.sh: cannot read the package list $list" >&2
-    exit 1
+if [ $# -eq 0 ]; then
+    echo "usage: deps/install.sh LIST... (package lists such as deps/build-and-play.txt)" >&2
+    exit 2
 fi
-mapfile -t wanted < <(sed -e 's/#.*//' "$list" | tr -s ' \t' '\n' | sed '/^$/d')
+for list in "$@"; do
+    if [ ! -r "$list" ]; then
+        echo "deps/install.sh: cannot read the package list $list" >&2
+        exit 1
+    fi
+done
+mapfile -t wanted < <(sed -e 's/#.*//' "$@" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
 # dpkg-query exits non-zero for a package it has never seen, yet still lists the ones it knows.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null || true)

@@ -1,8 +1,9 @@
-// An application initialised on SDL's dummy video driver, with its settings and user data in a
+// An application initialised on SDL's dummy video driver, with its settings, user data and reports in a
 // temporary folder and a manual clock, so that window, input and life-cycle tests run headless.
 #pragma once
 
 #include "app/TolmAppBase.h"
+#include "core/PathUtils.h"
 #include "platform/Clock.h"
 #include "platform/MessagePump.h"
 #include "platform/VideoSystem.h"
@@ -22,6 +23,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("XDG_CONFIG_HOME", (temp.Path() + "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (temp.Path() + "data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (temp.Path() + "state").c_str(), 1);
         Platform::SetClock(&clock);
         Platform::InitVideo();
         Platform::MessagePump::Main().DiscardPending();
@@ -33,6 +35,8 @@ protected:
         Platform::SetClock(nullptr);
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_STATE_HOME");
+        Tolm::SetReportFolder("");
     }
 
     // A windowed 800 x 600 application of a test product, initialised.

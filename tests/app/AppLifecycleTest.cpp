@@ -297,6 +297,18 @@ TEST_F(GameLifecycleTest, GameStartsFullScreenWithSmoothUpdatesAndItsCursorWidge
     EXPECT_FALSE(CustomCursor::RegisteredInstance()) << "the application deletes its singletons";
 }
 
+TEST_F(GameLifecycleTest, TheGameWritesItsReportsToThePlayersStateFolder)
+{
+    WriteStartableData();
+    app = std::make_unique<HereGameApp>();
+    app->Init();
+    const std::string reports = temp.Path() + "state/Tarvel Studio/Quendara/";
+    EXPECT_EQ(Tolm::GetReportFolder(), reports);
+    app->WriteErrorLog("a line");
+    EXPECT_EQ(temp.Read("state/Tarvel Studio/Quendara/ScrError.txt").rfind("a line ", 0), 0u);
+    EXPECT_FALSE(Platform::Exists(temp.Path() + "ScrError.txt")) << "nothing is written in the program's folder";
+}
+
 TEST_F(GameLifecycleTest, MissingPropertiesFilesAreReportedInLoadingOrder)
 {
     WriteEmptyManifests();

@@ -3,6 +3,7 @@
 // "crash.txt" gets (after them, every line break stored once), what the window would get, the demo
 // closed and the attachment chosen.
 #include "app/TolmAppBase.h"
+#include "core/PathUtils.h"
 #include "diagnostics/CrashCatcher.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
@@ -97,6 +98,18 @@ TEST_F(CrashReport, EachCrashReplacesTheFile)
     Crash();
     EXPECT_EQ(folder.Read("crash.txt").rfind("Exception: Access Violation", 0), 0u);
     EXPECT_THAT(folder.Read("crash.txt"), Not(HasSubstr("xxxx")));
+}
+
+TEST_F(CrashReport, TheFileGoesToTheReportFolderNamedBeforeTheCrash)
+{
+    ASSERT_TRUE(Platform::MakeDirectory(folder.Path() + "reports"));
+    Tolm::SetReportFolder(folder.Path() + "reports");
+    CrashCatcher::PrepareCrashFilePath();
+    Crash();
+    Tolm::SetReportFolder("");
+    CrashCatcher::PrepareCrashFilePath();
+    EXPECT_EQ(folder.Read("reports/crash.txt").rfind("Exception: Access Violation", 0), 0u);
+    EXPECT_FALSE(Platform::Exists(folder.Path() + "crash.txt"));
 }
 
 TEST_F(CrashReport, TheRecordedDemoIsClosedAndAttached)

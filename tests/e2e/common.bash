@@ -49,6 +49,9 @@ make_workspace() {
     export LSAN_OPTIONS="suppressions=$rules/lsan.supp"
     export TSAN_OPTIONS="suppressions=$rules/tsan.supp"
     store="$XDG_CONFIG_HOME/Tarvel Studio/Quendara.registry"
+    # The game's reports: the error log and "crash.txt".
+    export XDG_STATE_HOME=$work/state
+    reports="$XDG_STATE_HOME/Tarvel Studio/Quendara"
 }
 
 # The example player in slot 2 and the setting "UserProfile" at 2, so that the game opens that slot at

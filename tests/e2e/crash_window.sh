@@ -12,7 +12,8 @@ run_under_xvfb "$@"
 make_workspace
 harness=$3/tests/quendara_harness
 built_with_sanitizer "$harness" && exit 77
-# The game's data and the harness's map in a folder of the test's own, where "crash.txt" is written.
+# The game's data and the harness's map in a folder of the test's own; "crash.txt" goes to the reports'
+# folder.
 mkdir "$work/game"
 for file in "$3/main.pak" "$3/config.xml" "$harness.map"; do
     ln -s "$file" "$work/game/"
@@ -48,8 +49,8 @@ click "$window" 390 280
 status=0
 wait_for_exit "${pids[0]}" || status=$?
 [ "$status" = $((128 + 11)) ] || fail "exit code $status, not the access violation's signal"
-head -n 1 "$work/game/crash.txt" | grep -q "^Exception: Access Violation (code 0xc0000005) at address " ||
-    fail "crash.txt: $(head -n 3 "$work/game/crash.txt")"
+head -n 1 "$reports/crash.txt" | grep -q "^Exception: Access Violation (code 0xc0000005) at address " ||
+    fail "crash.txt: $(head -n 3 "$reports/crash.txt")"
 
 # A crash on another thread while the main loop is held busy for good: after two seconds the crash
 # gives up waiting for the loop and takes the game's window off the screen itself; the report has the
@@ -60,7 +61,7 @@ game=${pids[-1]}
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no game window: $(tail -n 20 "$work/run.log")"
 window=$(wait_for_window "Fatal Error!") || fail "no crash window: $(tail -n 20 "$work/run.log")"
 [ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "the game's window is still on the screen"
-grep -q $'^Product: ' "$work/game/crash.txt" || fail "crash.txt has no program information"
+grep -q $'^Product: ' "$reports/crash.txt" || fail "crash.txt has no program information"
 clipboard=$(timeout 5 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
 [[ $clipboard == "Exception: Access Violation (code 0xc0000005) at address "* ]] ||
     fail "clipboard: $(head -c 300 <<< "$clipboard")"

@@ -58,7 +58,7 @@ await_end() {
     [ "$status" -lt 128 ] || fail "process $1 died of a signal ($status)"
 }
 no_crash() {
-    [ ! -e "$work/game/crash.txt" ] || fail "$1 crashed: $(head -n 20 "$work/game/crash.txt")"
+    [ ! -e "$reports/crash.txt" ] || fail "$1 crashed: $(head -n 20 "$reports/crash.txt")"
     ! grep -q 'Sanitizer' "$2" || fail "$1: $(grep -A 20 Sanitizer "$2")"
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The package set-up (deps/install.sh) against a list of its own, with apt-get, sudo and id replaced by
+# The package set-up (deps/install.sh) against lists of its own, with apt-get, sudo and id replaced by
 # recorders on the PATH: it asks apt for exactly the packages that are not installed, through sudo unless
 # it runs as root, and names them; with nothing missing it is silent and calls nobody; when apt fails it
-# stops with apt's own error.
+# stops with apt's own error. Then, on a machine where dpkg knows no package at all, what ./play.sh,
+# ./package.sh and ./test.sh ask for: each more than the one before, and the earlier ones all included.
 set -euo pipefail
 install=$2/deps/install.sh
 work=$(mktemp -d)
@@ -47,7 +48,7 @@ printf '# nothing missing\ndpkg\n' > "$work/installed.txt"
 run() {
     : > "$RECORD"
     status=0
-    USER_ID=$1 FAIL_AT=${2:-} "$install" "$3" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+    USER_ID=$1 FAIL_AT=${2:-} "$install" "${@:3}" > "$work/out.txt" 2> "$work/err.txt" || status=$?
 }
 install_line="apt-get install -y -qq --no-install-recommends quendara-test-absent-one quendara-test-absent-two"
 install_line+=" (DEBIAN_FRONTEND=noninteractive)"
@@ -79,3 +80,44 @@ run 0 "" "$work/no-such-list.txt"
 [ "$status" != 0 ] || fail "a missing list was accepted"
 [ ! -s "$RECORD" ] || fail "a missing list called apt"
 grep -q "no-such-list.txt" "$work/err.txt" || fail "a missing list: no message: $(cat "$work/err.txt")"
+
+run 0 "" "$work/installed.txt" "$work/list.txt" "$work/list.txt"
+[ "$status" = 0 ] || fail "two lists: exit code $status: $(cat "$work/err.txt")"
+printf '%s\n' "apt-get update -qq (DEBIAN_FRONTEND=)" "$install_line" | diff - "$RECORD" ||
+    fail "two lists: not each missing package once"
+
+run 0 ""
+[ "$status" = 2 ] || fail "no list: exit code $status"
+grep -q "usage" "$work/err.txt" || fail "no list: no usage: $(cat "$work/err.txt")"
+
+# A machine with no package installed: dpkg-query knows none. Each script's own set-up line is run.
+cat > "$work/bin/dpkg-query" <<'RECORDER'
+#!/bin/sh
+exit 1
+RECORDER
+chmod +x "$work/bin/dpkg-query"
+asked_by() {
+    : > "$RECORD"
+    (cd "$2" && eval "$(grep '^deps/install.sh' "$1")") > /dev/null
+    sed -n 's/^apt-get install -y -qq --no-install-recommends \(.*\) (DEBIAN_FRONTEND=.*)$/\1/p' "$RECORD" |
+        tr ' ' '\n' | sort
+}
+export USER_ID=0
+asked_by play.sh "$2" > "$work/play.txt"
+asked_by package.sh "$2" > "$work/package.txt"
+asked_by test.sh "$2" > "$work/test.txt"
+for package in cmake libsdl2-dev fonts-dejavu-core; do
+    grep -qx "$package" "$work/play.txt" || fail "./play.sh does not install $package"
+done
+for package in libgtest-dev xvfb lintian libosmesa6-dev clang; do
+    ! grep -qx "$package" "$work/play.txt" || fail "./play.sh installs $package, which only the tests need"
+    grep -qx "$package" "$work/test.txt" || fail "./test.sh does not install $package"
+done
+# Each set strictly inside the next.
+for pair in "play package" "package test"; do
+    read -r smaller larger <<< "$pair"
+    [ -z "$(comm -23 "$work/$smaller.txt" "$work/$larger.txt")" ] || fail "$smaller asks for what $larger does not"
+    [ "$(wc -l < "$work/$smaller.txt")" -lt "$(wc -l < "$work/$larger.txt")" ] || fail "$smaller asks for as many as $larger"
+done
+echo "./play.sh installs $(wc -l < "$work/play.txt") packages: $(tr '\n' ' ' < "$work/play.txt")"
+echo "./test.sh installs $(wc -l < "$work/test.txt") packages: $(tr '\n' ' ' < "$work/test.txt")"

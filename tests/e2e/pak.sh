@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The pak tool: packing a folder and unpacking the archive gives the folder back byte for byte, an
-# archive written by hand from the format reads the same, and damaged archives are refused.
+# archive written by hand from the format reads the same, and damaged archives are refused. File times
+# are kept down to SOURCE_DATE_EPOCH, so that the build's main.pak is the same whenever it is made.
 set -euo pipefail
 pak=$3/tools/pak
 work=$(mktemp -d)
@@ -38,6 +39,24 @@ touch -d @0 "$work/one/a"
 "$pak" create "$work/one.pak" "$work/one"
 write_archive "$work/expected.pak" "c04ac0ba 00000000 00 01 61 01000000 00803ed5deb19d01 80 78"
 cmp "$work/one.pak" "$work/expected.pak" || fail "archive bytes differ from the format"
+
+# With SOURCE_DATE_EPOCH no entry is stamped later than it, so that the same files made at another time
+# pack to the same bytes; an older file keeps its own time, and a time that is no number is refused.
+touch "$work/one/a"
+SOURCE_DATE_EPOCH=0 "$pak" create "$work/clamped.pak" "$work/one"
+cmp "$work/clamped.pak" "$work/expected.pak" || fail "a file newer than SOURCE_DATE_EPOCH kept its own time"
+touch -d @0 "$work/one/a"
+SOURCE_DATE_EPOCH=86400 "$pak" create "$work/older.pak" "$work/one"
+cmp "$work/older.pak" "$work/expected.pak" || fail "a file older than SOURCE_DATE_EPOCH lost its own time"
+if SOURCE_DATE_EPOCH=soon "$pak" create "$work/soon.pak" "$work/one" 2> "$work/error.txt"; then
+    fail "accepted SOURCE_DATE_EPOCH=soon"
+fi
+grep -q "SOURCE_DATE_EPOCH" "$work/error.txt" || fail "message for SOURCE_DATE_EPOCH=soon: $(cat "$work/error.txt")"
+
+# The build's main.pak is the same bytes as its data packed again now, from a copy with new file times.
+cp -r "$3/data" "$work/stage"
+SOURCE_DATE_EPOCH=$QUENDARA_SOURCE_DATE_EPOCH "$pak" create "$work/again.pak" "$work/stage"
+cmp "$work/again.pak" "$3/main.pak" || fail "main.pak packed again differs"
 
 # A hand-made archive whose flags carry bits below the end flag reads the same.
 write_archive "$work/hand.pak" "c04ac0ba 00000000 7f 03 415c42 02000000 0000000000000000 ff 6869"

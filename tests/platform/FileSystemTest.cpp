@@ -220,8 +220,35 @@ TEST(FoldersTest, FollowTheXdgVariables)
     setenv("XDG_CONFIG_HOME", "relative", 1);
     setenv("HOME", "/home/player", 1);
     EXPECT_EQ(ConfigFolder(), "/home/player/.config/");
+    EXPECT_EQ(StateFolder("Tarvel Studio", "Quendara"), "/home/player/.local/state/Tarvel Studio/Quendara/");
+    setenv("XDG_STATE_HOME", (temp.Path() + "state").c_str(), 1);
+    EXPECT_EQ(StateFolder("Tarvel Studio", "Quendara"), temp.Path() + "state/Tarvel Studio/Quendara/");
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_STATE_HOME");
+}
+
+TEST(ProgramFolderTest, AnInstalledProgramFindsItsDataFolderBesideAndABuiltOneItsOwnFolder)
+{
+    TempFolder temp;
+    temp.Write("build/quendara", "");
+    temp.Write("usr/games/quendara", "");
+    temp.Write("usr/share/games/quendara/main.pak", "");
+    temp.Write("odd/games/quendara", "");
+    temp.Write("odd/share/games/quendara", "a file, not the data folder");
+    struct Case
+    {
+        const char* name;
+        std::string program;
+        std::string folder;
+    } cases[] = {
+        {"build tree", temp.Path() + "build/quendara", temp.Path() + "build/"},
+        {"installed", temp.Path() + "usr/games/quendara", temp.Path() + "usr/share/games/quendara/"},
+        {"no data folder there", temp.Path() + "odd/games/quendara", temp.Path() + "odd/games/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgramFolderOf(c.program), c.folder) << c.name;
+    }
 }
 
 } // namespace

@@ -1,10 +1,14 @@
-// pak: packs a folder into a pak archive the game reads ("main.pak"), lists one, unpacks one.
+// pak: packs a folder into a pak archive the game reads ("main.pak"), lists one, unpacks one. Entries
+// made later than SOURCE_DATE_EPOCH, when it is set, carry that time.
 // The archive format itself lives in core/PakArchive, shared with the game's file layer.
 #include "core/PakArchive.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,9 +31,28 @@ int Fail(const std::string& message)
     return 1;
 }
 
+// With SOURCE_DATE_EPOCH set, as reproducible builds set it, no entry is stamped later than that time,
+// so that an archive made again of the same files is the same bytes. Without it, no limit.
+bool ReadLatestFileTime(uint64_t& latest, std::string& error)
+{
+    latest = UINT64_MAX;
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!epoch) {
+        return true;
+    }
+    char* end = nullptr;
+    long long seconds = std::strtoll(epoch, &end, 10);
+    if (end == epoch || *end || seconds < 0) {
+        error = std::string("SOURCE_DATE_EPOCH is \"") + epoch + "\", not a number of seconds since 1970";
+        return false;
+    }
+    latest = Platform::UnixTimeToFileTime(seconds, 0);
+    return true;
+}
+
 // Every file below folder, depth first in name order, named from prefix on with '\' separators.
-bool CollectFiles(const std::string& folder, const std::string& prefix, std::vector<PakSourceFile>& files,
-                  std::string& error)
+bool CollectFiles(const std::string& folder, const std::string& prefix, uint64_t latest,
+                  std::vector<PakSourceFile>& files, std::string& error)
 {
     Platform::FindData found;
     auto search = Platform::DirectorySearch::First(folder + "/*", found);
@@ -47,14 +70,14 @@ bool CollectFiles(const std::string& folder, const std::string& prefix, std::vec
             return false;
         }
         if (found.attributes & Platform::kAttributeDirectory) {
-            if (!CollectFiles(path, prefix + found.fileName + "\\", files, error)) {
+            if (!CollectFiles(path, prefix + found.fileName + "\\", latest, files, error)) {
                 return false;
             }
             continue;
         }
         PakSourceFile file;
         file.name = prefix + found.fileName;
-        file.fileTime = found.lastWriteTime;
+        file.fileTime = std::min(found.lastWriteTime, latest);
         if (!Platform::ReadWholeFile(path, file.contents)) {
             error = "cannot read " + path;
             return false;
@@ -71,7 +94,8 @@ int Create(const std::string& archivePath, const std::string& folder)
     }
     std::vector<PakSourceFile> files;
     std::string error;
-    if (!CollectFiles(folder, "", files, error)) {
+    uint64_t latest = 0;
+    if (!ReadLatestFileTime(latest, error) || !CollectFiles(folder, "", latest, files, error)) {
         return Fail(error);
     }
     std::vector<uint8_t> archive;

@@ -17,6 +17,7 @@
 #include "hud/TopPanel.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "profile/UserProfile.h"
 #include "resources/ResourceManager.h"
 #include "screens/GameScreen.h"
@@ -96,6 +97,11 @@ void GameApp::Init()
     if (!KeepCurrentDirectory(programFolder)) {
         Platform::SetCurrentFolder(programFolder);
     }
+    // The program's folder is not the player's to write once the game is installed: its reports go to
+    // the player's state folder.
+    std::string reportFolder = Platform::StateFolder(companyName, productName);
+    Platform::MakeFolders(reportFolder);
+    Tolm::SetReportFolder(reportFolder);
     LoadConfig("config.xml");
     musicVolume = GetDoublePropertyOr("default_music_volume", musicVolume);
     // The framework starts with a silent sound system and leaves the command line alone.

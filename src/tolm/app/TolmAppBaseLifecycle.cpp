@@ -54,6 +54,18 @@ std::string InstanceFolder(const TolmAppBase& app)
     return folder.empty() ? app.programFolder : folder;
 }
 
+// The main window class's icon: the program's icon in the data set, at the size title bars and task
+// switchers show.
+void RegisterMainWindowIcon()
+{
+    std::unique_ptr<ImageLib::Image> icon = ImageLib::LoadImage("icons\\64.png", false);
+    if (icon) {
+        const uint32_t* pixels = icon->bits.get();
+        Platform::Window::SetClassIcon(std::vector<uint32_t>(pixels, pixels + int64_t(icon->width) * icon->height),
+                                       icon->width, icon->height);
+    }
+}
+
 } // namespace
 
 TolmAppBase::TolmAppBase()
@@ -212,6 +224,7 @@ void TolmAppBase::Init()
         }
     }
     std::srand(Now());
+    RegisterMainWindowIcon();
     invisibleWindow = Platform::Window::CreateMessageOnly(title);
     invisibleWindow->SetUserData(this);
     CreateBuiltInCursors();

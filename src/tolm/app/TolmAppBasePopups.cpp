@@ -1,6 +1,7 @@
 // The framework's dialog registry by id, system message boxes that work in full screen, fatal
 // popups, the browser launch, the product version and the hardware-acceleration question at exit.
 #include "app/TolmAppBase.h"
+#include "core/PathUtils.h"
 #include "display/D3DInterface.h"
 #include "display/D3DTester.h"
 #include "display/DDInterface.h"
@@ -199,7 +200,7 @@ void TolmAppBase::ShowPendingErrorPopups()
 void TolmAppBase::WriteErrorLog(const std::string& text)
 {
     // Truncated once per run, appended to afterwards.
-    std::FILE* file = std::fopen("ScrError.txt", errorLogStarted ? "a+" : "w");
+    std::FILE* file = std::fopen((GetReportFolder() + "ScrError.txt").c_str(), errorLogStarted ? "a+" : "w");
     if (!file) {
         return;
     }

@@ -39,6 +39,13 @@ std::string& UserDataFolder()
     return folder;
 }
 
+// Never destroyed: the leak report is written by a static object's destructor.
+std::string& ReportFolder()
+{
+    static auto* folder = new std::string();
+    return *folder;
+}
+
 } // namespace
 
 std::string StripDirectory(const std::string& path)
@@ -151,6 +158,16 @@ void SetUserDataFolder(const std::string& folder)
         return;
     }
     UserDataFolder() = AddTrailingSlash(folder, true);
+}
+
+std::string GetReportFolder()
+{
+    return ReportFolder();
+}
+
+void SetReportFolder(const std::string& folder)
+{
+    ReportFolder() = AddTrailingSlash(folder, false);
 }
 
 } // namespace Tolm

@@ -1,6 +1,6 @@
 // Path helpers for Windows-style names: both '\' and '/' separate folders, and the last separator is
-// whichever of the two stands later. Also the user-data folder, under which the program keeps
-// everything it writes.
+// whichever of the two stands later. Also the user-data folder, under which the program keeps what the
+// player makes, and the folder of its reports.
 #pragma once
 
 #include <string>
@@ -31,5 +31,9 @@ std::string GetUserDataFolder();
 // Takes the folder only on systems that keep per-user application data (see IsWindowsVistaOrLater);
 // elsewhere the folder stays empty and user data lives beside the program.
 void SetUserDataFolder(const std::string& folder);
+// Where the program's reports go (the error log, the crash report, the leak report), with its trailing
+// separator; empty, for the current folder, until set.
+std::string GetReportFolder();
+void SetReportFolder(const std::string& folder);
 
 } // namespace Tolm

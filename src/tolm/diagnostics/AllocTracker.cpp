@@ -1,5 +1,6 @@
 #include "diagnostics/AllocTracker.h"
 
+#include "core/PathUtils.h"
 #include "core/StringUtils.h"
 #include "platform/DebugOutput.h"
 
@@ -61,7 +62,7 @@ void AllocTracker::WriteLeakReport()
         return;
     }
     std::lock_guard<std::mutex> guard(lock);
-    std::FILE* file = std::fopen("mem_leaks.txt", "wt");
+    std::FILE* file = std::fopen((Tolm::GetReportFolder() + "mem_leaks.txt").c_str(), "wt");
     if (!file) {
         return;
     }

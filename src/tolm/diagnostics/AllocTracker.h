@@ -30,7 +30,7 @@ public:
 
     void AddRecord(const void* address, int size, const char* file, int line);
     void RemoveRecord(const void* address);
-    // "mem_leaks.txt" in the current folder, and the same lines on the debug output.
+    // "mem_leaks.txt" in the report folder, and the same lines on the debug output.
     void WriteLeakReport();
 
 private:

@@ -269,6 +269,7 @@ void CrashCatcher::FreeImageHelp()
 
 void CrashCatcher::PrepareForCrash()
 {
+    PrepareCrashFilePath();
     Platform::CacheModuleSections();
     Platform::RememberThreadStack();
     if (!preparedImageHelp.Loaded()) {

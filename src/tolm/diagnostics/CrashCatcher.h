@@ -36,11 +36,13 @@ public:
     static std::string GetSystemInfoText();
     static void GetSystemInfoText(SignalSafeText& text);
     // What a crash would otherwise have to read from files or set up with the heap, done now: the
-    // modules' sections and function names, the image-help library, and the map file of the current
-    // folder mapped into memory with room made for its tables. Done when the program starts and again
-    // once the application has settled its folder and its libraries.
+    // modules' sections and function names, the image-help library, the crash file's path, and the map
+    // file of the current folder mapped into memory with room made for its tables. Done when the program
+    // starts and again once the application has settled its folders and its libraries.
     static void PrepareForCrash();
-    // Replaces "crash.txt" in the current folder; false when it cannot be written.
+    // The path of "crash.txt" in the report folder as it stands now.
+    static void PrepareCrashFilePath();
+    // Replaces "crash.txt" in the report folder; false when it cannot be written.
     static bool WriteCrashFile(const std::string& text);
     // Shows the report in the crash windows and returns when they are done. They run in a process of
     // their own, the same program started again, so that they need nothing of the crashed one: only a

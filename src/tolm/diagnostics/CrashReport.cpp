@@ -11,6 +11,7 @@
 // it.
 #include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
+#include "core/PathUtils.h"
 #include "diagnostics/CrashCatcher.h"
 #include "diagnostics/CrashReportLines.h"
 #include "platform/DesktopWindow.h"
@@ -21,7 +22,9 @@
 #include "platform/Window.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 Platform::TopLevelExceptionFilter CrashCatcher::previousFilter = nullptr;
@@ -29,7 +32,8 @@ std::atomic<bool> CrashCatcher::mainLoopParked{false};
 
 namespace {
 
-constexpr const char* kCrashFileName = "crash.txt";
+// "crash.txt" in the report folder, worked out before any crash: the crash path does without the heap.
+char crashFilePath[PATH_MAX] = "crash.txt";
 // Longer than building and writing the report ever takes, and short enough that a hung crash still
 // ends soon.
 constexpr unsigned kWatchdogSeconds = 6;
@@ -75,7 +79,7 @@ void WriteFirstWord(const Platform::ExceptionPointers& pointers)
     // The registers before the stack, which may be long enough to fill the buffer.
     AppendRegisters(firstWord, *pointers.context);
     AppendRawStack(firstWord, *pointers.context);
-    WriteWholeFile(kCrashFileName, firstWord.Data(), firstWord.Length());
+    WriteWholeFile(crashFilePath, firstWord.Data(), firstWord.Length());
     WriteToStandardError(firstWord.Data(), firstWord.Length());
 }
 
@@ -121,7 +125,7 @@ void BuildMachineReport(const Platform::ExceptionPointers& pointers, bool imageH
 void WriteReport(SignalSafeText& text)
 {
     text.Append("\r\n");
-    if (!WriteWholeFile(kCrashFileName, text.Data(), text.Length())) {
+    if (!WriteWholeFile(crashFilePath, text.Data(), text.Length())) {
         WriteToStandardError(text.Data(), text.Length());
     }
 }
@@ -327,9 +331,17 @@ void CrashCatcher::GetSystemInfoText(SignalSafeText& text)
     }
 }
 
+void CrashCatcher::PrepareCrashFilePath()
+{
+    std::string path = Tolm::GetReportFolder() + "crash.txt";
+    if (path.size() < sizeof crashFilePath) {
+        std::memcpy(crashFilePath, path.c_str(), path.size() + 1);
+    }
+}
+
 bool CrashCatcher::WriteCrashFile(const std::string& text)
 {
     // Each line break is stored as it stands, and the file ends with one more.
     std::string file = text + "\r\n";
-    return WriteWholeFile(kCrashFileName, file.data(), file.size());
+    return WriteWholeFile(crashFilePath, file.data(), file.size());
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -407,10 +408,20 @@ std::string ProgramFile()
     return length <= 0 ? std::string() : std::string(buffer, size_t(length));
 }
 
+std::string ProgramFolderOf(const std::string& programFile)
+{
+    // The build names the installed data folder relative to the installed program.
+    char installed[PATH_MAX];
+    if (realpath((FolderOf(programFile) + QUENDARA_DATA_FROM_PROGRAM).c_str(), installed) && IsDirectory(installed)) {
+        return std::string(installed) + "/";
+    }
+    return FolderOf(programFile);
+}
+
 std::string ProgramFolder()
 {
     std::string file = ProgramFile();
-    return file.empty() ? "./" : FolderOf(file);
+    return file.empty() ? "./" : ProgramFolderOf(file);
 }
 
 bool MatchesWildcard(std::string_view name, std::string_view pattern)

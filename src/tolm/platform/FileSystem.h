@@ -83,7 +83,11 @@ bool SetCurrentFolder(std::string_view name);
 std::string CurrentFolder();
 // The running program's own file, empty when the system does not say.
 std::string ProgramFile();
-// The folder of the running program, with a trailing '/'.
+// The folder of the program's own files, with a trailing '/': for a program installed in a games folder
+// its data folder, found from the program's own place (so that an installed tree works wherever it is
+// unpacked); else, as in the build tree, the folder the program lies in.
+std::string ProgramFolderOf(const std::string& programFile);
+// ProgramFolderOf the running program; "./" when the system does not say which file that is.
 std::string ProgramFolder();
 
 // Windows wildcard matching without regard to case: '*' is any run of characters, '?' one character,

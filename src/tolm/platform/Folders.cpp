@@ -38,6 +38,11 @@ std::string UserDataFolder(const std::string& company, const std::string& produc
     return XdgFolder("XDG_DATA_HOME", "/.local/share") + company + "/" + product + "/";
 }
 
+std::string StateFolder(const std::string& company, const std::string& product)
+{
+    return XdgFolder("XDG_STATE_HOME", "/.local/state") + company + "/" + product + "/";
+}
+
 std::string ConfigFolder()
 {
     return XdgFolder("XDG_CONFIG_HOME", "/.config");

@@ -28,6 +28,33 @@ std::map<WindowHandle, Window*>& LiveWindows()
 
 WindowHandle nextHandle = 1;
 
+struct ClassIcon
+{
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+ClassIcon& MainClassIcon()
+{
+    static ClassIcon icon;
+    return icon;
+}
+
+void ApplyClassIcon(SDL_Window* sdlWindow)
+{
+    ClassIcon& icon = MainClassIcon();
+    if (icon.pixels.empty()) {
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+        SDL_SetWindowIcon(sdlWindow, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
 // Packed as x in the low and y in the high 32 bits, so both are read together.
 std::atomic<uint64_t> lastCursorPosition{0};
 
@@ -95,6 +122,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, const WindowPla
     if (!sdlWindow) {
         return nullptr;
     }
+    ApplyClassIcon(sdlWindow);
     return std::unique_ptr<Window>(new Window(title, sdlWindow, placement.fullScreen));
 }
 
@@ -119,6 +147,12 @@ std::unique_ptr<Window> Window::Replace(std::unique_ptr<Window> previous, const 
 std::unique_ptr<Window> Window::CreateMessageOnly(const std::string& title)
 {
     return std::unique_ptr<Window>(new Window(title, nullptr, false));
+}
+
+void Window::SetClassIcon(std::vector<uint32_t> pixels, int width, int height)
+{
+    bool whole = width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height);
+    MainClassIcon() = whole ? ClassIcon{std::move(pixels), width, height} : ClassIcon{};
 }
 
 Window::Window(std::string title, SDL_Window* sdlWindow, bool fullScreen)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct SDL_Window;
 
@@ -45,6 +46,9 @@ public:
     static std::unique_ptr<Window> Replace(std::unique_ptr<Window> previous, const std::string& title,
                                            const WindowPlacement& placement);
     static std::unique_ptr<Window> CreateMessageOnly(const std::string& title);
+    // The icon of the desktop windows created from now on, as a window class's icon: width x height
+    // 0xAARRGGBB pixels, top row first. An empty picture leaves them the desktop's own.
+    static void SetClassIcon(std::vector<uint32_t> pixels, int width, int height);
     // The live window with that handle, or null.
     static Window* FromHandle(WindowHandle handle);
     // The desktop window created last that still exists: the desktop's quit request and display changes

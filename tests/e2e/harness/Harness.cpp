@@ -740,6 +740,8 @@ int main(int argc, char** argv)
     const std::string home = options.home.empty() ? temporaryHome.Path() : options.home + "/";
     setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);
+    // The caller's, where it names one: a test reads the crash report there.
+    setenv("XDG_STATE_HOME", (home + "state").c_str(), 0);
     if (!Platform::SetCurrentFolder(options.data)) {
         std::fprintf(stderr, "quendara_harness: no data folder %s\n", options.data.c_str());
         return 2;

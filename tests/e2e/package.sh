@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Debian package, packed from this build by cpack (nothing is compiled again): lintian finds no error
+# in it, its desktop entry and metainfo validate, it depends on runtime library packages alone. Unpacked
+# into a scratch root the player cannot write, its program, started by the player from a folder of their
+# own under X, shows the main menu with the game's icon and window class, ends on the desktop's quit, and
+# writes nothing into the root nor into the folder it was started from: its reports' folder is the
+# player's state folder. Run as root (as CI does), the player is the user nobody; otherwise the root is
+# made read-only.
+set -euo pipefail
+source "$2/tests/e2e/common.bash"
+run_under_xvfb "$@"
+make_workspace
+build=$3
+# A package is made of the release build: a sanitized program would take the sanitizers' runtimes and
+# their rules in the source tree along.
+built_with_sanitizer "$1" && exit 77
+chmod 755 "$work"
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 ||
+    fail "cpack: $(tail -n 20 "$work/cpack.log")"
+debs=("$work/package"/quendara_*.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || fail "no package in $(ls "$work/package")"
+
+lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1 || true
+! grep -q '^E: ' "$work/lintian.txt" || fail "lintian: $(grep '^E: ' "$work/lintian.txt")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for wanted in libsdl2-2.0-0 libc6 fonts-dejavu-core libunwind8; do
+    grep -q "\b$wanted\b" <<< "$depends" || fail "no dependency on $wanted: $depends"
+done
+! grep -Eq -- '-dev\b|lintian|xvfb|gtest' <<< "$depends" || fail "depends on a build or test package: $depends"
+
+root=$work/root
+dpkg -x "$deb" "$root"
+for file in usr/games/quendara usr/share/games/quendara/main.pak usr/share/games/quendara/config.xml \
+    usr/share/games/quendara/vhwb.dat usr/share/games/quendara/quendara.map usr/share/man/man6/quendara.6.gz \
+    usr/share/doc/quendara/copyright usr/share/applications/com.tarvelstudio.Quendara.desktop \
+    usr/share/metainfo/com.tarvelstudio.Quendara.metainfo.xml usr/share/icons/hicolor/16x16/apps/quendara.png \
+    usr/share/icons/hicolor/256x256/apps/quendara.png; do
+    [ -f "$root/$file" ] || fail "the package has no $file"
+done
+desktop-file-validate "$root/usr/share/applications/com.tarvelstudio.Quendara.desktop" ||
+    fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/com.tarvelstudio.Quendara.metainfo.xml" > "$work/as.txt" ||
+    fail "the metainfo does not validate: $(cat "$work/as.txt")"
+for size in 16 22 24 32 48 64 128 256; do
+    [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x$size/apps/quendara.png")" = "${size}x$size" ] ||
+        fail "the $size px icon has another size"
+done
+
+# The player: their own home and XDG folders, the X server's key, and a folder to start the game from.
+player=$work/player
+mkdir -p "$player/elsewhere"
+xauth extract "$player/Xauthority" "$DISPLAY"
+run_as_player=()
+if [ "$(id -u)" = 0 ]; then
+    chown -R nobody "$player"
+    run_as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    chmod -R a-w "$root"
+fi
+find "$root" -printf '%p %s %T@\n' | sort > "$work/before.txt"
+
+(cd "$player/elsewhere" && exec "${run_as_player[@]}" env HOME="$player" XDG_CONFIG_HOME="$player/config" \
+    XDG_DATA_HOME="$player/data" XDG_STATE_HOME="$player/state" XAUTHORITY="$player/Xauthority" \
+    "$root/usr/games/quendara") 2> "$work/run.log" &
+pids+=($!)
+window=$(wait_for_window "Quendara v.1.3") || fail "no window: $(tail -n 20 "$work/run.log")"
+
+# The splashes give way to the main menu over the town: its sky at the top, within 60 seconds.
+menu=no
+for _ in $(seq 300); do
+    import -window "$window" "$work/window.png"
+    top=$(convert "$work/window.png" -scale '800x600!' -crop 1x1+400+4 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
+    if [ "$top" != "0,0,0" ]; then
+        menu=yes
+        break
+    fi
+    sleep 0.2
+done
+[ "$menu" = yes ] || fail "no menu: $(tail -n 20 "$work/run.log")"
+icon=$(xprop -id "$window" _NET_WM_ICON)
+grep -q 'Icon (64 x 64)' <<< "$icon" || fail "the window has no 64 px icon: $(head -n 2 <<< "$icon")"
+class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/com.tarvelstudio.Quendara.desktop")
+window_class=$(xprop -id "$window" WM_CLASS)
+grep -q "\"$class\"\$" <<< "$window_class" || fail "$window_class, not the desktop entry's $class"
+
+kill -TERM "${pids[0]}"
+status=0
+wait_for_exit "${pids[0]}" || status=$?
+[ "$status" = 0 ] || fail "exit code $status: $(tail -n 20 "$work/run.log")"
+
+find "$root" -printf '%p %s %T@\n' | sort | diff "$work/before.txt" - > "$work/written.txt" ||
+    fail "the game wrote into its install tree: $(cat "$work/written.txt")"
+[ -z "$(ls -A "$player/elsewhere")" ] || fail "the game wrote into the folder it started from: $(ls -A "$player/elsewhere")"
+[ -d "$player/state/Tarvel Studio/Quendara" ] || fail "no reports' folder in the player's state folder"
+[ -f "$player/config/Tarvel Studio/Quendara.registry" ] || fail "no settings in the player's config folder"
