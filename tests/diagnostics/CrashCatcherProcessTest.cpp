@@ -183,6 +183,13 @@ TEST_F(CrashCatcherProcess, EveryWayOfCrashingEndsByItsSignalWithAWholeReport)
          "Exception: Access Violation (code 0xc0000005)",
          "crash_victim",
          "FaultWhileTheHeapIsHeld"},
+        // A thread the program did not start through anything of the crash catcher's.
+        {"plain-thread-overflow",
+         {},
+         SIGSEGV,
+         "Exception: Stack Overflow (code 0xc00000fd)",
+         "crash_victim",
+         "Recurse"},
     };
     for (const Crash& crash : crashes) {
         SCOPED_TRACE(crash.way);

@@ -23,6 +23,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -142,7 +143,7 @@ CrashWindows::Actions WindowActions()
     CrashWindows::Actions actions;
     actions.startUpload = [] {
         try {
-            Platform::StartThread([] { CrashCatcher::SubmitReportThread(); }).detach();
+            std::thread([] { CrashCatcher::SubmitReportThread(); }).detach();
             return true;
         } catch (const std::system_error&) {
             return false;

@@ -104,7 +104,6 @@
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
-#include "platform/ExceptionFilter.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPresenter.h"
@@ -520,7 +519,7 @@ public:
     }
     void CrashBesideABusyLoop() override
     {
-        Platform::StartThread([this] { Crash(); }).detach();
+        std::thread([this] { Crash(); }).detach();
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

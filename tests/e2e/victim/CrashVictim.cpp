@@ -4,7 +4,6 @@
 // "--window" leaves the crash window on.
 #include "app/TolmAppBase.h"
 #include "diagnostics/CrashCatcher.h"
-#include "platform/ExceptionFilter.h"
 
 #include <atomic>
 #include <chrono>
@@ -232,7 +231,7 @@ public:
         if (ending == Ending::kCrashPathHangs) {
             WriteToNull();
         }
-        Platform::StartThread([] { WriteToNull(); }).detach();
+        std::thread([] { WriteToNull(); }).detach();
         while (ending == Ending::kLoopHeldBusy) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -283,6 +282,8 @@ const std::map<std::string, void (*)()> kFaults = {
     {"heap", CorruptHeap},
     {"fault-in-allocator", FaultInsideTheAllocator},
     {"heap-held", FaultWhileTheHeapIsHeld},
+    // A thread started as any library or new code may start one, which overflows its stack.
+    {"plain-thread-overflow", [] { std::thread([] { Recurse(0); }).join(); }},
 };
 
 } // namespace
