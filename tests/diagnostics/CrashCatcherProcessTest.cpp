@@ -183,6 +183,12 @@ TEST_F(CrashCatcherProcess, EveryWayOfCrashingEndsByItsSignalWithAWholeReport)
          "Exception: Access Violation (code 0xc0000005)",
          "crash_victim",
          "FaultWhileTheHeapIsHeld"},
+        {"heap-locked",
+         {},
+         SIGSEGV,
+         "Exception: Access Violation (code 0xc0000005)",
+         "libc.so.6",
+         "FaultWithTheHeapLocked"},
         // A thread the program did not start through anything of the crash catcher's.
         {"plain-thread-overflow",
          {},
@@ -282,6 +288,22 @@ TEST_F(CrashCatcherProcess, ARunningApplicationReportsItselfAndClosesItsDemoWhet
         EXPECT_GE(FinalUpdateCount(bytes), 10u);
         EXPECT_TRUE(EndsWithFiller(bytes));
     }
+}
+
+// The main thread faults inside the C library's heap with its lock held: the application is still
+// asked what it is, and nothing waits for the heap, so no watchdog ends the crash.
+TEST_F(CrashCatcherProcess, ACrashWithTheHeapLockedStillHasTheProgramInformation)
+{
+    Outcome outcome = Run({"heap-locked", "--app"});
+    EXPECT_EQ(outcome.signal, SIGSEGV);
+    ExpectCompleteReport(outcome.report, {"heap-locked",
+                                          {},
+                                          SIGSEGV,
+                                          "Exception: Access Violation (code 0xc0000005)",
+                                          "libc.so.6",
+                                          "FaultWithTheHeapLocked"});
+    EXPECT_THAT(outcome.report, HasSubstr("\r\n\r\nProduct: Crash Victim\r\nVersion: "));
+    EXPECT_THAT(outcome.report, HasSubstr("\r\nPrimary ThreadId: "));
 }
 
 // The program information hangs: the watchdog ends the process by its fault's signal, with the report

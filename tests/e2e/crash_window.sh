@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The crash windows of the real game, crashed on purpose by the harness: on its main thread, and on
-# another thread while the main loop is held busy. As players have it (no report server named) the
+# The crash windows of the real game, crashed on purpose by the harness: on its main thread, on
+# another thread while the main loop is held busy, and on the main thread inside the heap and inside
+# Xlib with their locks held; and the game itself sent SIGABRT and SIGFPE while it runs. As players have it (no report server named) the
 # "Fatal Error!" window offers "Close Now" alone, which ends the game by its signal with "crash.txt"
 # written. With a report server on the loopback the window also offers "Send Report": the details
 # window takes "hello", "Continue" sends the report, and the server receives it as the user's text. The
@@ -68,6 +69,44 @@ click "$window" 390 280
 status=0
 wait_for_exit "$game" || status=$?
 [ "$status" = $((128 + 11)) ] || fail "exit code $status after a crash beside the main loop"
+
+# The crash as a player sees it once the game is crashing: the crash window comes up over nothing of
+# the game's, "crash.txt" has the program information, and "Close Now" ends the game by the signal.
+# $1 what crashed (for the messages), $2 the game's process, $3 the signal's number.
+expect_crash_window_alone() {
+    local window status=0
+    window=$(wait_for_window "Fatal Error!") || fail "$1: no crash window: $(tail -n 20 "$work/run.log")"
+    [ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "$1: the game's window is still on the screen"
+    grep -q $'^Product: Quendara\r$' "$work/game/crash.txt" || fail "$1: crash.txt has no program information"
+    click "$window" 390 280
+    wait_for_exit "$2" || status=$?
+    [ "$status" = $((128 + $3)) ] || fail "$1: exit code $status"
+}
+
+# Crashes on the main thread with a lock held that the crash path must not wait for: the heap's, and the
+# display connection's that SDL draws through.
+for way in crash-heap-locked crash-display-locked; do
+    rm -f "$work/game/crash.txt"
+    "$harness" --data "$work/game" --run "wait 100; $way" 2> "$work/run.log" &
+    pids+=($!)
+    expect_crash_window_alone "$way" "${pids[-1]}" 11
+done
+
+# The game itself, in a window, sent a fault's signal while its main loop runs (mostly asleep between
+# frames, or waiting for the X server). The program is copied beside its data, where the game writes
+# its report.
+cp "$1" "$work/game/quendara"
+mkdir -p "$(dirname "$store")"
+for signal in ABRT FPE; do
+    rm -f "$work/game/crash.txt"
+    printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 00000000\nend\n' > "$store"
+    "$work/game/quendara" 2> "$work/run.log" &
+    pids+=($!)
+    wait_for_window "Quendara v.1.3" > /dev/null || fail "SIG$signal: no game window: $(tail -n 20 "$work/run.log")"
+    sleep 1
+    kill -s "$signal" "${pids[-1]}"
+    expect_crash_window_alone "SIG$signal" "${pids[-1]}" "$(kill -l "$signal")"
+done
 
 # A deployment with a report server: the report is sent with the user's words.
 python3 - "$work" <<'EOF' &

@@ -68,6 +68,8 @@
 //   crash                     an access violation on the main thread: the crash catcher writes its report
 //                             and shows its windows (this program serves them), then the program ends
 //   crash-beside-busy-loop    the same on a thread of its own while the main loop is held busy for good
+//   crash-heap-locked         a fault on the main thread inside the C library's heap, its lock held
+//   crash-display-locked      a fault on the main thread inside Xlib, the window's display locked
 // Input is handed to SDL's event queue, so it travels the program's own way: the window procedure, the
 // message queue, the widget manager. What a command causes happens in the updates after it: "click"
 // then "wait 1" sees the click handled. A click that opens a modal window goes on running the script
@@ -96,6 +98,7 @@
 #include "core/Random.h"
 #include "core/StringUtils.h"
 #include "diagnostics/CrashCatcher.h"
+#include "e2e/victim/CrashWays.h"
 #include "game/GameApp.h"
 #include "game/TitleScreen.h"
 #include "gamewidgets/BaseCursor.h"
@@ -523,6 +526,12 @@ public:
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+    void CrashWithTheHeapLocked() override { FaultWithTheHeapLocked(); }
+    void CrashWithTheDisplayLocked() override
+    {
+        FaultWithTheDisplayLocked(SDL_GetWindowFromID(WindowId()));
+        Crash();
     }
 
 private:
