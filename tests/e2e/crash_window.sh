@@ -19,6 +19,12 @@ for file in "$3/main.pak" "$3/config.xml" "$harness.map"; do
     ln -s "$file" "$work/game/"
 done
 
+# The id of the crash window, waiting up to 60 seconds for it: it comes from the program started anew,
+# which on a busy machine takes longer than a window of a running game.
+wait_for_crash_window() {
+    timeout 60 xdotool search --sync --onlyvisible --name '^Fatal Error!$' | head -n 1
+}
+
 # Clicks a point of a window's client area.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -32,7 +38,7 @@ crash_game() {
 
 # Players: the crash window alone, closed with its one button.
 crash_game
-window=$(wait_for_window "Fatal Error!") || fail "no crash window: $(tail -n 20 "$work/run.log")"
+window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 400 ] && [ "$HEIGHT" = 300 ] || fail "crash window is ${WIDTH}x${HEIGHT}"
 sleep 0.5
@@ -59,7 +65,7 @@ head -n 1 "$work/game/crash.txt" | grep -q "^Exception: Access Violation (code 0
 pids+=($!)
 game=${pids[-1]}
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no game window: $(tail -n 20 "$work/run.log")"
-window=$(wait_for_window "Fatal Error!") || fail "no crash window: $(tail -n 20 "$work/run.log")"
+window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 [ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "the game's window is still on the screen"
 grep -q $'^Product: ' "$work/game/crash.txt" || fail "crash.txt has no program information"
 clipboard=$(timeout 5 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
@@ -75,7 +81,7 @@ wait_for_exit "$game" || status=$?
 # $1 what crashed (for the messages), $2 the game's process, $3 the signal's number.
 expect_crash_window_alone() {
     local window status=0
-    window=$(wait_for_window "Fatal Error!") || fail "$1: no crash window: $(tail -n 20 "$work/run.log")"
+    window=$(wait_for_crash_window) || fail "$1: no crash window: $(tail -n 20 "$work/run.log")"
     [ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "$1: the game's window is still on the screen"
     grep -q $'^Product: Quendara\r$' "$work/game/crash.txt" || fail "$1: crash.txt has no program information"
     click "$window" 390 280
@@ -138,7 +144,7 @@ done
 export QUENDARA_CRASH_REPORT_HOST="127.0.0.1:$(cat "$work/port")"
 crash_game
 game=${pids[-1]}
-window=$(wait_for_window "Fatal Error!") || fail "no crash window: $(tail -n 20 "$work/run.log")"
+window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 sleep 0.5
 import -window "$window" "$3/tests/crash_window.png"
 click "$window" 100 280
