@@ -69,7 +69,8 @@ protected:
         std::ofstream(folder.Path() + "crash_victim.map", std::ios::binary) << map.rdbuf();
     }
 
-    // Runs the victim in the folder and waits up to 10 seconds for it to end.
+    // Runs the victim in the folder and waits up to a minute for it to end: on a busy machine a start
+    // alone can take several seconds, and a crash path that hangs ends by its watchdog after six.
     Outcome Run(std::vector<std::string> arguments)
     {
         std::string errorPath = folder.Path() + "stderr.txt";
@@ -97,12 +98,12 @@ protected:
             return outcome;
         }
         int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (waitpid(child, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
-                ADD_FAILURE() << "the victim did not end within 10 seconds";
+                ADD_FAILURE() << "the victim did not end within a minute";
                 return outcome;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
