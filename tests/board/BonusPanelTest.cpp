@@ -13,8 +13,14 @@
 #include "gamewidgets/BaseCursor.h"
 #include "gamewidgets/CursorPointer.h"
 #include "gamewidgets/CustomCursor.h"
+#include "gamewidgets/RoundButtonGate.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "profile/UserProfile.h"
 #include "resources/ResourceLookups.h"
+#include "support/DrawLog.h"
+#include "town/BaseTownBuilding.h"
+#include "town/BuildingsFactory.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -433,6 +439,49 @@ TEST_F(BonusPanelTest, CountdownWaitsForTheStrikesOfTheLastCharge)
     Press(kLightning);
     EXPECT_FALSE(panel->AnyChargeReady());
     Run("update 50");
-    EXPECT_LT(field->noMoveCounter, FieldLive::kNoMoveLastSecond);
+    EXPECT_LT(field->noMoveCounter, 3400) << "the countdown's last second starts at 3400";
     EXPECT_FALSE(field->failed);
+}
+
+// Held at half a charge the line stands in the middle; recharged to 1.5 and used, half a charge is left
+// and the line starts again from the bottom, so no part of the icon shows until it has risen.
+TEST_F(BonusPanelTest, AUseLeavingLessThanAChargeStartsTheFillLineAgainFromTheBottom)
+{
+    BonusButtonBase* bomb = Button(kBomb);
+    const float height = float(bomb->height);
+    panel->SetCharges(-1, 0.5f, -1, -1, -1);
+    app.Frames(int(height) * 2);
+    ASSERT_FLOAT_EQ(bomb->fillY, height * 0.5f);
+    bomb->AddOneCharge();
+    EXPECT_EQ(bomb->UseCharge(), 1);
+    EXPECT_FLOAT_EQ(bomb->GetCharge(), 0.5f);
+    EXPECT_EQ(bomb->fillY, height);
+    DrawLog log(800, 600);
+    Tolm::Graphics g(&log);
+    bomb->Draw(&g);
+    EXPECT_TRUE(log.Of(bomb->buttonImage).empty()) << "the icon is hidden below the line";
+    app.Frames(10);
+    EXPECT_FLOAT_EQ(bomb->fillY, height - 5.0f) << "half a pixel a period";
+}
+
+// At a level start the gates open for the tools the level makes available, charged or not, and for the
+// tools that hold any charge; the others stay shut.
+TEST_F(BonusPanelTest, ALevelStartOpensTheGatesOfAvailableAndChargedToolsOnly)
+{
+    // The panel was made before the gate's picture was loaded: a gate without frames neither opens nor shuts.
+    LoadParticleEffects();
+    for (int id = 0; id < BonusPanel::kButtons; ++id) {
+        Button(id)->gate->image = GetImageById("UI_BUTTON_GATE");
+    }
+    BuildingsFactory::Instance()->GetById(0)->bonusBrickType = 29;
+    UserProfile::SetBuildingBuilt(0);
+    panel->ResetCharges();
+    panel->SetCharges(-1, 0.5f, -1, -1, -1);
+    field->StartLevel(false, false);
+    app.Frames(200);
+    const bool open[] = {false, true, true, false, false};
+    for (int id = 0; id < BonusPanel::kButtons; ++id) {
+        EXPECT_EQ(Button(id)->gate->IsOpen(), open[id]) << "tool " << id;
+        EXPECT_EQ(Button(id)->gate->cel.current == 0.0f, !open[id]) << "tool " << id;
+    }
 }

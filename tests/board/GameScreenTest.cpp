@@ -1,8 +1,10 @@
 // The game screen around the real board: what it keeps when it is left, the one-time help and the hint
 // schedule, the level's life through pause, completion and failure as the windows answer, the town pushed
 // over it, and the guards that keep windows, fades and the board's own update apart.
-#include "GameScreenFixture.h"
+#include "screens/GameScreen.h"
 
+#include "GameScreenFixture.h"
+#include "board/BonusButtonBase.h"
 #include "board/BonusPanel.h"
 #include "board/FieldLive.h"
 #include "board/Level.h"
@@ -11,7 +13,6 @@
 #include "hud/TimerPanel.h"
 #include "hud/TopPanel.h"
 #include "profile/UserProfile.h"
-#include "screens/GameScreen.h"
 #include "widgets/WidgetManager.h"
 #include "windows/DelayWidget.h"
 #include "windows/FieldHints.h"
@@ -31,6 +32,8 @@ constexpr int kKeyEscape = 27;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyF1 = 112;
 constexpr int kKeyKeypadPlus = 107;
+// Two hint bubbles at least this many application updates apart.
+constexpr int kHintGap = 1500;
 
 // Board origin and cell size of the live board.
 constexpr int kOriginX = 112;
@@ -146,7 +149,13 @@ TEST_F(GameScreenTest, LeavingKeepsTheBoardOnlyOnceTheLevelHasEarnedSomething)
 // The rules open once per profile, 1.5 s into the first level, and only in that one update.
 TEST_F(GameScreenTest, TheFirstLevelOpensTheRulesAtUpdate150Only)
 {
-    enum class Hold { Nothing, Drag, RecentHint, AlreadySeen };
+    enum class Hold
+    {
+        Nothing,
+        Drag,
+        RecentHint,
+        AlreadySeen
+    };
     struct Case
     {
         Hold hold;
@@ -160,7 +169,7 @@ TEST_F(GameScreenTest, TheFirstLevelOpensTheRulesAtUpdate150Only)
         if (c.hold == Hold::AlreadySeen) {
             SetHintShownBit(kHintHelpWindow);
         }
-        FieldHints::Instance()->lastShown = c.hold == Hold::RecentHint ? app.updateCount : -FieldHints::kGap;
+        FieldHints::Instance()->lastShown = c.hold == Hold::RecentHint ? app.updateCount : -kHintGap;
         if (c.hold == Hold::Drag) {
             Run("press 0 0\ndrag 0 0 1 0");
             ASSERT_TRUE(field->IsChainInProgress());
@@ -203,7 +212,7 @@ TEST_F(GameScreenTest, HintsComeInTheScheduleOrderAtLeastTheGapApart)
     for (int kind : {0, 1, 2, 5, 10}) {
         ClearHintBit(kind);
     }
-    FieldHints::Instance()->lastShown = -FieldHints::kGap;
+    FieldHints::Instance()->lastShown = -kHintGap;
     constexpr unsigned kProbeSeed = 4711;
     struct Shown
     {
@@ -232,8 +241,8 @@ TEST_F(GameScreenTest, HintsComeInTheScheduleOrderAtLeastTheGapApart)
     EXPECT_EQ((std::vector<int>{shown[0].kind, shown[1].kind, shown[2].kind, shown[3].kind}),
               (std::vector<int>{10, 1, 0, 2}));
     EXPECT_EQ(shown[0].update, 701);
-    EXPECT_EQ(shown[1].update, 701 + FieldHints::kGap);
-    EXPECT_EQ(shown[2].update, 701 + 2 * FieldHints::kGap);
+    EXPECT_EQ(shown[1].update, 701 + kHintGap);
+    EXPECT_EQ(shown[2].update, 701 + 2 * kHintGap);
     EXPECT_LT(shown[3].update - shown[2].update, 40) << "the locked cell opens as soon as the menu hint closes";
     // After the seed, the progress bar's particle line draws its two in the frame step of update 700; the
     // probes of update 701 are eleven pairs for the missing hammer, then the gold brick's first pair.
@@ -245,7 +254,8 @@ TEST_F(GameScreenTest, HintsComeInTheScheduleOrderAtLeastTheGapApart)
     const int y = reference.Range(0, kFieldHeight - 1);
     EXPECT_EQ(shown[0].x, kOriginX + x * kCell + 18);
     EXPECT_EQ(shown[0].y, kOriginY + y * kCell + 18);
-    EXPECT_EQ((std::vector<int>{shown[1].x, shown[1].y, shown[2].x, shown[2].y}), (std::vector<int>{760, 400, 748, 286}));
+    EXPECT_EQ((std::vector<int>{shown[1].x, shown[1].y, shown[2].x, shown[2].y}),
+              (std::vector<int>{760, 400, 748, 286}));
     EXPECT_EQ((shown[3].x - kOriginX - 18) % kCell, 0);
     EXPECT_EQ((shown[3].y - kOriginY - 18) % kCell, 0);
 }
@@ -326,7 +336,12 @@ TEST_F(GameScreenTest, ALevelEndsWhenTheBarShownIsFull)
 // waits 200 before the level starts again. The level's completion comes last: the screen leaves then.
 TEST_F(GameScreenTest, TheEndsOfALevelHoldTheBoardAndWaitTheirTimes)
 {
-    enum class End { Pause, Complete, Failure };
+    enum class End
+    {
+        Pause,
+        Complete,
+        Failure
+    };
     const struct
     {
         End end;
@@ -493,7 +508,7 @@ TEST_F(GameScreenTest, ALevelEndsOnlyOnceTheWindowsOverItHaveClosed)
     for (bool people : {false, true}) {
         SCOPED_TRACE(people);
         ClearHintBit(kHintHelpWindow);
-        FieldHints::Instance()->lastShown = -FieldHints::kGap;
+        FieldHints::Instance()->lastShown = -kHintGap;
         int waited = 0;
         bool hidUnder = false;
         bool hintUnder = false;
@@ -590,4 +605,76 @@ TEST_F(GameScreenTest, ABoardLeftInsideItsOwnUpdateGoesAfterIt)
     app.widgetManager->AddWidget(screen);
     screen->OnEnter();
     field = FieldLive::Instance();
+}
+
+// Left with earnings, the level is kept with its counters; back on the screen, the top panel takes them
+// back, so that the level's end pays the profile what was earned before the break too.
+TEST_F(GameScreenTest, AResumedLevelTakesBackItsCountersAndPaysThemAtItsEnd)
+{
+    for (int id = 0; id < 30; ++id) {
+        UserProfile::SetBuildingBuilt(id);
+    }
+    const int gold = UserProfile::GetGold();
+    const int food = UserProfile::GetFood();
+    const int supplies = UserProfile::GetSupplies();
+    const int score = UserProfile::GetScore();
+    TopPanel* top = TopPanel::Instance();
+    top->AddGold(7);
+    top->AddFood(5);
+    top->AddSupplies(3);
+    top->AddScore(30);
+    screen->OnLeave();
+    ASSERT_TRUE(UserProfile::HasSavedLevel());
+    // The panel is shared with the town upgrade screen, which shows no level's earnings.
+    top->AddGold(-7);
+    top->AddFood(-5);
+    top->AddSupplies(-3);
+    top->AddScore(-30);
+
+    app.widgetManager->AddWidget(screen);
+    screen->OnEnter();
+    app.Frame();
+    field = FieldLive::Instance();
+    EXPECT_EQ(std::vector<int>({top->GetGold(), top->GetFood(), top->GetSupplies(), top->GetScore()}),
+              std::vector<int>({7, 5, 3, 30}));
+    FillBar();
+    script = [&] { AnswerTally(); };
+    ASSERT_TRUE(RunUntil([&] { return UserProfile::GetLevel() == 2; }, 3000));
+    script = nullptr;
+    EXPECT_EQ(UserProfile::GetGold(), gold + 7);
+    EXPECT_EQ(UserProfile::GetFood(), food + 5);
+    EXPECT_EQ(UserProfile::GetSupplies(), supplies + 3);
+    EXPECT_EQ(UserProfile::GetScore(), score + 30);
+}
+
+// A tool's bubble opens once it holds one whole charge, pointing at the middle of its button: the bomb's
+// (kind 33) at (246, 23) in the bar, the bar at (50, 510) on the screen.
+TEST_F(GameScreenTest, AToolsBubbleOpensAtOneWholeChargePointingAtItsButton)
+{
+    ClearHintBit(33);
+    struct Shown
+    {
+        int kind, x, y;
+    };
+    std::vector<Shown> shown;
+    script = [&] {
+        HintWindow* hint = OpenHint();
+        if (hint && hint->pendingResult == Tolm::Dialog::kNoResult) {
+            shown.push_back({HintKind(*hint), hint->targetX, hint->targetY});
+            hint->KeyDown(kKeyEnter);
+        }
+    };
+    BonusPanel* panel = BonusPanel::Instance();
+    panel->SetCharges(-1, 0.99f, -1, -1, -1);
+    RunUntil([&] { return !shown.empty(); }, 100);
+    EXPECT_TRUE(shown.empty()) << "not below one charge";
+    panel->SetCharges(-1, 1.0f, -1, -1, -1);
+    RunUntil([&] { return !shown.empty(); }, 100);
+    script = nullptr;
+    RunUntil([] { return OpenHint() == nullptr; }, 200);
+    ASSERT_EQ(shown.size(), 1u);
+    const BonusButtonBase* bomb = panel->GetButton(1);
+    EXPECT_EQ(shown[0].kind, 33);
+    EXPECT_EQ(shown[0].x, 50 + 246 + bomb->width / 2);
+    EXPECT_EQ(shown[0].y, 510 + 23 + bomb->height / 2);
 }

@@ -146,33 +146,43 @@ TEST_F(LevelTest, ANewPlayerGetsTheFourBasicGoldKinds)
     }
 }
 
-// The choice of a new player's kinds (types 1-4 available, four colour groups, nothing held), walked
-// through apart from the program with the game's generator: a tool is tried (none is available, each of
-// the 15 passes costs one walk), the least-held resource's preference is drawn before its call, and every
-// further try draws its range before its preference. The generator must stand where this walk leaves it.
+// The choice of a number of kinds for a player with types 1-4 available and perhaps a few more, each in a
+// colour group of its own (types 1-4 lie in four groups), walked through apart from the program with the
+// game's generator: a tool is tried (one chance in two with four kinds, three in four with five; none is
+// available, so each of the 15 passes costs one walk), each range the test names as held least draws its
+// preference before its call, and every further try draws its range before its preference. The generator
+// must stand where this walk leaves it.
 class ReferenceKinds
 {
 public:
-    explicit ReferenceKinds(uint32_t seed) : random(seed) {}
+    struct Range
+    {
+        int first, last;
+    };
+
+    ReferenceKinds(uint32_t seed, int kinds, std::set<int> moreTypes, std::vector<Range> leastHeld)
+        : random(seed), kinds(kinds), moreTypes(std::move(moreTypes)), leastHeld(std::move(leastHeld))
+    {}
 
     void Choose()
     {
-        int kinds = 4;
-        if (Below(2) > 0) {
+        if (Below(kinds <= 4 ? 2 : 4) > 0) {
             for (int pass = 0; pass < 15; ++pass) {
                 Walk(27, 31);
             }
         }
-        kinds -= AllowOneOf(1, 10, Below(10) > 1) ? 1 : 0;
-        const int ranges[3][2] = {{1, 10}, {11, 18}, {19, 26}};
+        for (const Range& range : leastHeld) {
+            kinds -= AllowOneOf(range.first, range.last, Below(10) > 1) ? 1 : 0;
+        }
+        const Range ranges[3] = {{1, 10}, {11, 18}, {19, 26}};
         int tries = 0;
         while (kinds > 0) {
-            const int* range = ranges[Below(3)];
+            const Range& range = ranges[Below(3)];
             const bool preferHighest = Below(10) > 1;
-            kinds -= AllowOneOf(range[0], range[1], preferHighest) ? 1 : 0;
+            kinds -= AllowOneOf(range.first, range.last, preferHighest) ? 1 : 0;
             if (kinds > 0 && ++tries == 51) {
                 tries = 0;
-                if (allowed.size() == 4) {
+                if (allowed.count(1) && allowed.count(2) && allowed.count(3) && allowed.count(4)) {
                     break;
                 }
                 const int type = int(Below(4)) + 1;
@@ -187,7 +197,7 @@ public:
     ReferenceRandom random;
 
 private:
-    static bool Available(int type) { return type >= 1 && type <= 4; }
+    bool Available(int type) const { return (type >= 1 && type <= 4) || moreTypes.count(type) != 0; }
     uint32_t Below(uint32_t n)
     {
         const uint32_t x = random.Step();
@@ -210,7 +220,8 @@ private:
                     break;
                 }
             }
-            // The four types lie in four colour groups: a candidate's group is free while it is not allowed.
+            // Every available type lies in a colour group of its own: a candidate's group is free while it
+            // is not allowed.
             if (candidate > 0 && allowed.insert(candidate).second) {
                 return true;
             }
@@ -226,6 +237,10 @@ private:
         }
         return Walk(first, last);
     }
+
+    int kinds;
+    std::set<int> moreTypes;
+    std::vector<Range> leastHeld;
 };
 
 TEST_F(LevelTest, ChoosingKindsDrawsInItsOrder)
@@ -233,10 +248,51 @@ TEST_F(LevelTest, ChoosingKindsDrawsInItsOrder)
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SeedRandom(seed);
         const std::vector<int> types = Choose(150);
-        ReferenceKinds reference(seed);
+        ReferenceKinds reference(seed, 4, {}, {{1, 10}});
         reference.Choose();
         EXPECT_EQ(std::set<int>(types.begin(), types.end()), reference.allowed) << seed;
         EXPECT_EQ(RandomRange(0u, 1000000u), reference.random.Range(0, 1000000)) << seed;
+    }
+}
+
+// With a food type (15) and a supplies type (19) beside gold, each in a colour group of its own, five kinds
+// are chosen. A resource gets the first kind only when the player holds strictly less of it than of each
+// of the others; equal amounts give no preference, whatever they are.
+TEST_F(LevelTest, OnlyTheResourceHeldStrictlyLeastIsPreferred)
+{
+    using Ranges = std::vector<ReferenceKinds::Range>;
+    const Ranges gold = {{1, 10}};
+    const Ranges food = {{11, 18}};
+    const Ranges supplies = {{19, 26}};
+    const struct
+    {
+        const char* name;
+        int gold, food, supplies;
+        Ranges leastHeld;
+    } cases[] = {
+        {"nothing held", 0, 0, 0, {}},
+        {"gold and food equal, supplies more", 70, 70, 71, {}},
+        {"gold and supplies equal, food more", 70, 71, 70, {}},
+        {"food and supplies equal, gold more", 71, 70, 70, {}},
+        {"least gold", 69, 70, 70, gold},
+        {"least food", 70, 69, 70, food},
+        {"least supplies", 70, 70, 69, supplies},
+    };
+    for (const auto& c : cases) {
+        UserProfile::ResetProgress();
+        Build({15, 19});
+        ASSERT_EQ(UserProfile::GetBuildingGroup(), 0) << "five kinds for the three resources alone";
+        UserProfile::AddGold(c.gold);
+        UserProfile::AddFood(c.food);
+        UserProfile::AddSupplies(c.supplies);
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SeedRandom(seed);
+            const std::vector<int> types = Choose(150);
+            ReferenceKinds reference(seed, 5, {15, 19}, c.leastHeld);
+            reference.Choose();
+            EXPECT_EQ(std::set<int>(types.begin(), types.end()), reference.allowed) << c.name << ", seed " << seed;
+            EXPECT_EQ(RandomRange(0u, 1000000u), reference.random.Range(0, 1000000)) << c.name << ", seed " << seed;
+        }
     }
 }
 
@@ -301,15 +357,18 @@ TEST_F(LevelTest, AToolThePlayerHoldsASavedChargeOfIsPutBack)
     }
     EXPECT_GT(hammers, 0);
 
-    UserProfile::SetSavedBonusCharges(2.0f, 0, 0, 0, 0);
-    int bombs = 0;
-    for (unsigned seed = 1; seed <= 100; ++seed) {
-        SeedRandom(seed);
-        const std::vector<int> types = Choose(150);
-        EXPECT_FALSE(HasAnyOf(types, kBrickHammer, kBrickHammer)) << seed;
-        bombs += HasAnyOf(types, kBrickBomb, kBrickBomb) ? 1 : 0;
+    // One whole saved charge is enough to put the tool back.
+    for (float saved : {2.0f, 1.0f}) {
+        UserProfile::SetSavedBonusCharges(saved, 0, 0, 0, 0);
+        int bombs = 0;
+        for (unsigned seed = 1; seed <= 100; ++seed) {
+            SeedRandom(seed);
+            const std::vector<int> types = Choose(150);
+            EXPECT_FALSE(HasAnyOf(types, kBrickHammer, kBrickHammer)) << saved << ", seed " << seed;
+            bombs += HasAnyOf(types, kBrickBomb, kBrickBomb) ? 1 : 0;
+        }
+        EXPECT_GT(bombs, 0) << saved;
     }
-    EXPECT_GT(bombs, 0);
 }
 
 // Five kinds but only four resource types and a tool: when the tool is not drawn, the choice used to

@@ -67,6 +67,16 @@ TEST_F(SolverTest, GroupsAreWhereAChainOfThreeCanBeDrawn)
     }
 }
 
+// Ticks the hint timer that many fixed updates of 10 ms.
+void TickHints(Solver* solver, const TestBoard& board, int updates)
+{
+    for (int i = 0; i < updates; ++i) {
+        solver->TickHint(board);
+    }
+}
+
+// The first hint comes on the 601st update after a reset or recount (6 s), later ones every 1201 updates
+// while the player stays idle; each flash draws the group once from the generator.
 TEST_F(SolverTest, AHintFlashesAGroupAfterSixSecondsOfHesitation)
 {
     TestBoard board;
@@ -75,10 +85,9 @@ TEST_F(SolverTest, AHintFlashesAGroupAfterSixSecondsOfHesitation)
     ASSERT_EQ(solver->Recount(board), 2);
     ReferenceRandom reference(kSeed);
 
-    for (int i = 0; i < Solver::kHintDelay; ++i) {
-        solver->TickHint(board);
-    }
+    TickHints(solver, board, 600);
     EXPECT_FALSE(Glows(board, 0, 0) || Glows(board, 0, 1));
+    EXPECT_EQ(GeneratorPosition(), 0);
     solver->TickHint(board);
     const int flashed = reference.Range(1, 2);
     for (int x = 0; x < 3; ++x) {
@@ -87,17 +96,18 @@ TEST_F(SolverTest, AHintFlashesAGroupAfterSixSecondsOfHesitation)
     }
     EXPECT_EQ(GeneratorPosition(), 1);
 
-    // The next one waits 1201 updates, and a reset in between starts the wait afresh.
-    for (int i = 0; i < 2 * Solver::kHintDelay; ++i) {
-        solver->TickHint(board);
-    }
-    solver->ResetHintTimer();
-    for (int i = 0; i < Solver::kHintDelay; ++i) {
-        solver->TickHint(board);
-    }
+    TickHints(solver, board, 1200);
     EXPECT_EQ(GeneratorPosition(), 1);
     solver->TickHint(board);
+    EXPECT_EQ(GeneratorPosition(), 2) << "the second hint, 1201 updates after the first";
+
+    // A reset in between starts the 601 updates afresh.
+    TickHints(solver, board, 1000);
+    solver->ResetHintTimer();
+    TickHints(solver, board, 600);
     EXPECT_EQ(GeneratorPosition(), 2);
+    solver->TickHint(board);
+    EXPECT_EQ(GeneratorPosition(), 3);
 }
 
 TEST_F(SolverTest, ABoardWithoutGroupsFlashesNothing)
@@ -106,9 +116,7 @@ TEST_F(SolverTest, ABoardWithoutGroupsFlashesNothing)
     LayBoard(board, "a b a");
     Solver* solver = Solver::Instance();
     ASSERT_EQ(solver->Recount(board), 0);
-    for (int i = 0; i <= Solver::kHintDelay; ++i) {
-        solver->TickHint(board);
-    }
+    TickHints(solver, board, 601);
     EXPECT_EQ(GeneratorPosition(), 0);
 }
 

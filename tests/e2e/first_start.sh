@@ -69,7 +69,7 @@ wait_for_look() {
 
 # The screens and windows, each by a point only it colours so: the board's slate above the bricks, where
 # the pause, continue and tally windows have their walnut frame; the help's walnut by its left edge, the
-# options' by theirs; the town's grass in the middle; the upgrade panel's walnut at its foot.
+# options' by theirs; the town's grass in the middle; the upgrade panel's walnut left of its first card.
 on_board() {
     wait_for_look 400 100 board "$1"
 }
@@ -103,7 +103,7 @@ pause_level() {
 }
 on_upgrade() {
     over_town "$1"
-    wait_for_look 60 560 window "$1"
+    wait_for_look 5 470 window "$1"
 }
 
 # The game's own pointer, moved to a point of the dark board or the green town: the light pixels of its
@@ -279,7 +279,7 @@ sleep 1
 shot 14_upgrade_totals
 click 56 509
 # The purchase sends the panels away while the building falls into place.
-wait_for_look 60 560 other "the purchase"
+wait_for_look 5 470 other "the purchase"
 shot 15_buying
 sleep 3
 shot 16_bought

@@ -33,6 +33,9 @@ constexpr int kStartX = kPanelX + 405 + 50;
 constexpr int kStartY = kPanelY + 14 + 50;
 constexpr int kOptionsX = kPanelX + 293 + 50;
 constexpr int kOptionsY = kPanelY + 56 + 30;
+// The exit button (80 x 40) at (437, 105) of the panel.
+constexpr int kExitX = kPanelX + 437 + 40;
+constexpr int kExitY = kPanelY + 105 + 20;
 // Nothing over the town here.
 constexpr int kTownX = 100;
 constexpr int kTownY = 300;
@@ -292,6 +295,7 @@ TEST_F(MenuScreenTest, StartGoesThroughTheContinueWindowOnlyWithProgressAndKeeps
         {"main menu (0) stays with the progress", 3, false, kMainMenu, true, false, false},
         {"new game (1) resets", 3, false, kNewGame, true, true, true},
         {"continue (2) keeps", 3, false, kContinue, true, true, false},
+        {"level 2 asks too", 2, false, kMainMenu, true, false, false},
         {"a window already shown (-1) keeps", 3, false, kAlreadyShown, true, true, false},
         {"a saved level at level 1 asks too", 1, true, kContinue, true, true, false},
         {"a first start goes straight on with a reset", 1, false, kNone, false, true, true},
@@ -371,6 +375,15 @@ TEST_F(MenuScreenTest, OptionsPutTheMenuAwayWhileOpenAndBringItBackEvenWhenItWas
         EXPECT_FALSE(screen->IsEmpty()) << putAway << ": the sparkle";
         states->Switch(states->Find("GameScreen"));
     }
+}
+
+TEST_F(MenuScreenTest, TheExitButtonShutsTheProgramDown)
+{
+    EnterMenu();
+    ASSERT_FALSE(app->shutDown);
+    Click(kExitX, kExitY);
+    EXPECT_TRUE(app->shutDown);
+    EXPECT_TRUE(entered.empty());
 }
 
 TEST_F(MenuScreenTest, TheOptionsButtonOpensTheOptions)

@@ -300,6 +300,33 @@ TEST_F(ProfileWindowsTest, AFreeRowOffersANewProfileForItsSlot)
     EXPECT_EQ(UserProfile::Instance()->GetSlotName(3), "DAN");
 }
 
+// The slot's file cannot be written (a folder stands in its place): the player is told, and the row stays
+// free rather than naming a profile that is not on the disk.
+TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeavesTheRowFree)
+{
+    SaveProfile(0, "ANNA", -1);
+    Remember(0);
+    std::filesystem::create_directories(SlotFile(3));
+    UserProfile::Instance();
+    std::string rowName = "(not read)";
+    int result = Show(ProfileWindow::Instance(), [&](int step) {
+        AnswerInform();
+        if (step == 2) {
+            Click(kRowX, RowY(3));
+        } else if (step == 4) {
+            Type("dan");
+            Key(13);
+        } else if (step == 10 + 2 * kEffectUpdates) {
+            rowName = ProfileWindow::Instance()->slots[3]->name;
+            Click(400, kCloseY);
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(informed, (std::vector<std::string>{"cant_save_profile"}));
+    EXPECT_EQ(rowName, "");
+    EXPECT_TRUE(std::filesystem::is_directory(SlotFile(3)));
+}
+
 TEST_F(ProfileWindowsTest, TheRowDrawsTheNameAsTyped)
 {
     UserProfile::Instance();

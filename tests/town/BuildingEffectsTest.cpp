@@ -198,6 +198,44 @@ TEST_F(BuildingEffectsTest, DustEndsWithItsLastEmitterAndIsPreparedAgainWhenUnbu
     EXPECT_FALSE(well.IsEmpty()) << "set unbuilt, it rises again on the next purchase";
 }
 
+// Bought (its dust spent), reset to unbuilt with the profile, and bought again, a building raises its
+// dust again: a plain building whether or not its build had ended, a smoke building too. Each purchase
+// finds the dust its building's last reset prepared.
+TEST_F(BuildingEffectsTest, ABuildingResetToUnbuiltRaisesItsDustAgainWhenBoughtAgain)
+{
+    LoadParticles("building_dust", "-3");
+    LoadParticles("fountain");
+    Picture("B_well", 40, 60);
+    Picture("B_fountain", 100, 40);
+    const std::string dust = "<PostBuildGfx><line x1='0' y1='30' x2='20' y2='30'/></PostBuildGfx>";
+    WriteTown(BuildingElement("well", 0, 100, dust) + BuildingElement("fountain", 300, 300, dust));
+    MakeTown();
+    const struct
+    {
+        const char* name;
+        int id;
+        bool builtBetween;
+    } purchases[] = {{"the well, built", 2, true},
+                     {"the well, its build cut short", 2, false},
+                     {"the fountain", 19, true},
+                     {"the well once more", 2, true},
+                     {"the fountain once more", 19, true}};
+    for (const auto& purchase : purchases) {
+        BaseTownBuilding& building = Building(purchase.id);
+        building.StartPostBuildEffect();
+        EXPECT_FALSE(building.IsEmpty()) << purchase.name;
+        for (int updates = 0; !building.IsEmpty() && updates < 1000; ++updates) {
+            building.UpdateEffects();
+            building.TickEffects(1);
+        }
+        ASSERT_TRUE(building.IsEmpty()) << purchase.name;
+        if (purchase.builtBetween) {
+            building.SetBuilt(true);
+        }
+        building.SetBuilt(false);
+    }
+}
+
 TEST_F(BuildingEffectsTest, BuildingWithoutPostBuildGfxRaisesNoDust)
 {
     LoadParticles("building_dust", "-3");

@@ -1,9 +1,11 @@
 // The buildings: the factory's table, the picture drawn only when built, the alpha hit test, the smoke and
 // spray, the turning wheel, the bobbing airship with its passenger, and the dust prepared again.
 #include "TownFixture.h"
+#include "effects/ParticleConfigManager.h"
 #include "effects/ParticleManager.h"
 #include "graphics/Animator.h"
 #include "graphics/Graphics.h"
+#include "support/DrawLog.h"
 #include "town/BuildingsFactory.h"
 #include "town/Town.h"
 #include "town/TownAirship.h"
@@ -133,6 +135,44 @@ TEST_F(BuildingTest, SmokeRunsBehindWhileBuiltAndStopsAtOnceWhenUnbuilt)
     EXPECT_TRUE(smoke.IsStopped());
     bakehouse.SetBuilt(true);
     EXPECT_FALSE(smoke.IsStopped());
+}
+
+// The bakehouse's smoke rises behind its picture, the fountain's spray in front of it.
+TEST_F(BuildingTest, FountainSpraysInFrontOfItsPictureAndTheBakehouseSmokesBehindIt)
+{
+    Tolm::Image* dot = Picture("DOT", 2, 2);
+    for (const char* name : {"building_smoke", "fountain"}) {
+        temp.Write(std::string("particles/") + name + ".xml",
+                   "<particles><image_id value=\"DOT\"/><emission value=\"100\"/><lifetime value=\"-1\"/>"
+                   "<particle_life_min value=\"2\"/><particle_life_max value=\"2\"/>"
+                   "<size_start value=\"1\"/><size_end value=\"1\"/></particles>");
+        ASSERT_TRUE(ParticleConfigManager::Instance()->LoadConfig(std::string("particles/") + name + ".xml", name));
+    }
+    Tolm::Image* bakehousePicture = Picture("B_bakehouse", 90, 60);
+    Tolm::Image* fountainPicture = Picture("B_fountain", 100, 40);
+    WriteTown(BuildingElement("bakehouse", 10, 20) + BuildingElement("fountain", 300, 300));
+    MakeTown();
+    const struct
+    {
+        int id;
+        Tolm::Image* picture;
+        bool sprayInFront;
+    } cases[] = {{3, bakehousePicture, false}, {19, fountainPicture, true}};
+    for (const auto& c : cases) {
+        Building(c.id).SetBuilt(true);
+        for (int frame = 0; frame < 20; ++frame) {
+            Building(c.id).Tick(1);
+        }
+        DrawLog log(800, 600);
+        Tolm::Graphics logged(&log);
+        Building(c.id).Draw(logged);
+        ASSERT_GT(log.draws.size(), 2u) << c.id;
+        EXPECT_EQ(log.Of(c.picture).size(), 1u) << c.id;
+        const Tolm::Image* expectedFirst = c.sprayInFront ? c.picture : dot;
+        const Tolm::Image* expectedLast = c.sprayInFront ? dot : c.picture;
+        EXPECT_EQ(log.draws.front().source, expectedFirst) << c.id;
+        EXPECT_EQ(log.draws.back().source, expectedLast) << c.id;
+    }
 }
 
 TEST_F(BuildingTest, SmokeBuildingWithoutItsParticleEffectHasNoEmitter)

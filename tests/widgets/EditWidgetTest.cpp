@@ -7,6 +7,7 @@
 #include "RecordingFont.h"
 #include "graphics/MemoryImage.h"
 #include "platform/Clipboard.h"
+#include "support/DrawLog.h"
 #include "support/SteppedApp.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,9 @@ TEST_F(EditWidgetTest, KeyScriptsGiveTextCursorSelectionAndClipboard)
         {"a second undo restores the shortened text", "abcdefg", "End Back*5 C+z C+z", "", "ab", 2, -1, ""},
         {"a run of typing is one undo step", "", "t:abc C+z", "", "", 0, -1, ""},
         {"typing after moving is a step of its own", "", "t:abc Left t:X C+z", "", "abc", 2, -1, ""},
+        {"typing straight after an undo is a step of its own", "", "t:ab C+v C+z t:c C+z", "XY", "ab", 2, -1, "XY"},
+        {"deleting straight after an undo is a step of its own", "", "t:abcdef Left*3 Del*2 C+z Del C+z", "", "abcdef",
+         3, -1, ""},
         {"a cut undoes with the selection back", "", "t:hello S+Left*3 C+x C+z", "", "hello", 2, 5, "llo"},
         {"Delete removes at the cursor", "", "t:abcd Home Del*2", "", "cd", 0, -1, ""},
         {"Backspace at the start removes nothing", "", "t:ab Home Back", "", "ab", 0, -1, ""},
@@ -396,4 +400,99 @@ TEST_F(EditWidgetTest, SelectionIsFilledAndItsTextDrawnInTheSelectedColour)
     EXPECT_EQ(draws[0].y, 13) << "the baseline: (20 - 14) / 2 + 10";
     EXPECT_EQ(draws[0].color, 0xFF000000u);
     EXPECT_EQ(draws[1].color, 0xFFFFFFFFu) << "the selected text";
+}
+
+// Notes the clip each text draw is made under.
+struct ClipFont : RecordingFont
+{
+    ClipFont(std::vector<Draw>& draws, std::vector<Rect>& clips) : RecordingFont(draws), clips(&clips) {}
+    void DrawString(Graphics& g, int x, int y, const std::string& text, const Color& color, const Rect& clip) override
+    {
+        clips->push_back(clip);
+        RecordingFont::DrawString(g, x, y, text, color, clip);
+    }
+    std::unique_ptr<Font> Clone() override { return std::make_unique<ClipFont>(*this); }
+
+    std::vector<Rect>* clips;
+};
+
+// A 200 x 20 field with a 14-high font: the text is clipped 4 pixels in from both sides, and the caret is
+// two pixels behind the cursor's character over the text's height (rows 3 to 16), filled in the selection
+// colour while the blink shows it and not at all while it hides it.
+TEST_F(EditWidgetTest, TheTextIsClippedFourPixelsInOnBothSidesAndTheCaretIsTwoPixelsWide)
+{
+    std::vector<Rect> clips;
+    ClipFont clipFont(draws, clips);
+    edit.SetFont(&clipFont);
+    edit.SetText("abc", true);
+    edit.highlight = -1;
+    const struct
+    {
+        bool caretShown;
+        Rect caret;
+    } cases[] = {{true, Rect(4 + 18, 3, 2, 14)}, {false, Rect(4 + 20, 3, 0, 14)}};
+    for (const auto& c : cases) {
+        edit.caretShown = c.caretShown;
+        clips.clear();
+        DrawLog log(220, 60);
+        Graphics g(&log);
+        edit.Draw(&g);
+        ASSERT_EQ(clips.size(), 2u) << c.caretShown;
+        EXPECT_EQ(clips[0], Rect(4, 0, 192, 20)) << "the text";
+        EXPECT_EQ(clips[1], c.caret) << c.caretShown;
+        int caretFills = 0;
+        for (const DrawLog::Draw& draw : log.draws) {
+            if (draw.kind == DrawLog::Kind::Fill && draw.width > 0 && draw.y == 3.0f) {
+                ++caretFills;
+                EXPECT_EQ(draw.x, float(c.caret.x));
+                EXPECT_EQ(draw.width, 2);
+                EXPECT_EQ(draw.height, 14);
+                EXPECT_EQ(draw.color, 0xFF000000u);
+            }
+        }
+        EXPECT_EQ(caretFills, c.caretShown ? 1 : 0);
+    }
+}
+
+// In a 50-pixel field (42 for the text, seven characters of six pixels) a key moves the view by tens: End
+// on 25 characters shows from 20 (from 10 the rest is still too wide), and Ctrl+Left back to 16, left of
+// the view, moves it to 10.
+TEST_F(EditWidgetTest, KeysScrollTheViewByTensBothWays)
+{
+    edit.Resize(10, 20, 50, 20);
+    edit.SetText("aaaaaaaaaaaaaaa bbbbbbbbb", true);
+    Run("End");
+    EXPECT_EQ(edit.cursor, 25);
+    EXPECT_EQ(edit.leftPosition, 20);
+    Run("C+Left");
+    EXPECT_EQ(edit.cursor, 16);
+    EXPECT_EQ(edit.leftPosition, 10);
+}
+
+// A field with an opaque background covers what lies under it, so only the field is redrawn; a field that
+// lets the window show through (the profile name's slot) has what lies under it redrawn too.
+TEST_F(EditWidgetTest, ATransparentFieldRedrawsWhatLiesUnderIt)
+{
+    struct RecordingParent : Widget
+    {
+        void InvalidateChild(Widget*) override { calls.push_back("the field"); }
+        void InvalidateChildWithBelow(Widget*) override { calls.push_back("with what lies under it"); }
+        std::vector<std::string> calls;
+    };
+    app.widgetManager->RemoveWidget(&edit);
+    RecordingParent parent;
+    parent.AddWidget(&edit);
+    const struct
+    {
+        int alpha;
+        const char* redrawn;
+    } cases[] = {{255, "the field"}, {254, "with what lies under it"}, {0, "with what lies under it"}};
+    for (const auto& c : cases) {
+        edit.SetColor(EditWidget::ColorBackground, Color(255, 255, 255, c.alpha));
+        parent.calls.clear();
+        edit.Invalidate();
+        EXPECT_EQ(parent.calls, std::vector<std::string>{c.redrawn}) << c.alpha;
+    }
+    parent.RemoveWidget(&edit);
+    app.widgetManager->AddWidget(&edit);
 }

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <tinyxml.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,15 @@ struct Spot
 const Spot kFlares[] = {
     {12, 65, 184, "flare"}, {14, 134, 124, "flare"}, {17, 318, 262, "flare"}, {26, 182, 236, "flare"}};
 const Spot kSpouts[] = {{3, 71, 6, "chimney"}, {7, 38, 6, "chimney"}, {19, 79, 15, "spout"}};
+
+// The town is drawn on the 800 x 600 screen; the menu lays its title at the top and its panel in the
+// bottom-right corner over it, and the airship bobs 5 pixels up and down.
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr int kAirship = 25;
+constexpr int kAirshipBob = 5;
+// A pixel more opaque than this is part of a picture's shape.
+constexpr uint32_t kSolid = 40;
 
 struct Reader
 {
@@ -194,6 +205,90 @@ void CheckSpots(Reader& reader, const Building (&buildings)[BuildingsFactory::kB
     }
 }
 
+// Which picture covers each pixel of the screen: -1 none, a building id, or kMenu for the menu's pictures.
+class Cover
+{
+public:
+    static constexpr int kMenu = 100;
+
+    Cover() : owner(std::size_t(kScreenWidth) * kScreenHeight, -1) {}
+
+    // Lays the picture's shape (every cel of an animation sheet) at (x, y), shifted down by each of dy;
+    // returns what it first overlaps (-1 for nothing) and whether it runs off the screen.
+    int Lay(Tolm::MemoryImage& image, int x, int y, int owner, std::initializer_list<int> shifts, bool& off)
+    {
+        int hit = -1;
+        const uint32_t* bits = image.GetBits();
+        const int frameWidth = image.GetFrameWidth();
+        const int frameHeight = image.GetFrameHeight();
+        for (int cel = 0; bits && cel + frameWidth <= image.GetWidth(); cel += frameWidth) {
+            for (int row = 0; row < frameHeight; ++row) {
+                for (int column = 0; column < frameWidth; ++column) {
+                    if ((bits[std::size_t(row) * std::size_t(image.GetWidth()) + std::size_t(cel + column)] >> 24) <=
+                        kSolid) {
+                        continue;
+                    }
+                    for (const int dy : shifts) {
+                        hit = Mark(x + column, y + row + dy, owner, off, hit);
+                    }
+                }
+            }
+        }
+        return hit;
+    }
+
+private:
+    int Mark(int x, int y, int who, bool& off, int hit)
+    {
+        if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) {
+            off = true;
+            return hit;
+        }
+        int& cell = owner[std::size_t(y) * kScreenWidth + std::size_t(x)];
+        if (cell != -1 && cell != who && hit == -1) {
+            hit = cell;
+        }
+        if (cell == -1) {
+            cell = who;
+        }
+        return hit;
+    }
+
+    std::vector<int> owner;
+};
+
+// Every building stands inside the screen, clear of the others and of the menu's title and panel, so that
+// the full town and every town on the way to it show each building whole, over the menu as well.
+void CheckLayout(Reader& reader, const Building (&buildings)[BuildingsFactory::kBuildings])
+{
+    Cover cover;
+    bool off = false;
+    if (Tolm::MemoryImage* title = reader.picture("UI_MENU_TITLE")) {
+        cover.Lay(*title, 0, 0, Cover::kMenu, {0}, off);
+    }
+    if (Tolm::MemoryImage* panel = reader.picture("UI_MENU_BACK")) {
+        cover.Lay(*panel, kScreenWidth - panel->GetWidth(), kScreenHeight - panel->GetHeight(), Cover::kMenu, {0}, off);
+    }
+    for (int id = 0; id < BuildingsFactory::kBuildings; ++id) {
+        const Building& b = buildings[id];
+        if (!b.picture) {
+            continue;
+        }
+        off = false;
+        const int hit = id == kAirship ? cover.Lay(*b.picture, b.x, b.y, id, {-kAirshipBob, 0, kAirshipBob}, off)
+                                       : cover.Lay(*b.picture, b.x, b.y, id, {0}, off);
+        const std::string name = BuildingsFactory::kNames[id];
+        if (off) {
+            reader.Add(name, "runs off the screen");
+        }
+        if (hit == Cover::kMenu) {
+            reader.Add(name, "stands under the menu's title or panel");
+        } else if (hit >= 0) {
+            reader.Add(name, std::string("overlaps ") + BuildingsFactory::kNames[hit]);
+        }
+    }
+}
+
 void CheckPerson(Reader& reader, const TiXmlElement& element, const std::string& name)
 {
     reader.Text(element, "Name", name);
@@ -255,6 +350,7 @@ void CheckTownFile(const std::function<Tolm::MemoryImage*(const std::string&)>& 
     }
     CheckGroups(reader, buildings);
     CheckSpots(reader, buildings);
+    CheckLayout(reader, buildings);
     std::map<std::string, const TiXmlElement*> people;
     CheckNames(reader, *town, "People", TownManFactory::kNames, people);
     for (const auto& [name, element] : people) {

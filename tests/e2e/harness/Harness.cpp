@@ -3,7 +3,7 @@
 // feature.
 //
 //   quendara_harness [--state NAME] [--data FOLDER] [--out FOLDER] [--seed N] [--effects]
-//                    [--profile "level=N gold=G food=F supplies=S buildings=B hints=LOW,HIGH"]
+//                    [--profile "name=NAME level=N gold=G food=F supplies=S buildings=B hints=LOW,HIGH"]
 //                    [--record DEMO | --play DEMO] (--script FILE | --run "COMMANDS") [--follow]
 //
 // It runs the program as it ships: GameApp with "main.pak" and "config.xml" from the data folder (the
@@ -20,9 +20,10 @@
 // its screen of the panels and the tally, help and hint windows, or any state the game registers
 // ("MenuScreen", "TownUpgradeScreen" ...). With --profile the open
 // profile is first brought to that level with those totals, its first B buildings built and the hint masks
-// (hexadecimal) as given; words left out keep the fresh profile's values. The script starts in the first
-// update after the state's
-// fade in (which takes every click) has ended; a fade started later holds it again, as it holds a player.
+// (hexadecimal) as given; words left out keep the fresh profile's values. name=NAME, given first, creates
+// a player of that name in a free slot and opens it, so that the menu asks for no player. The script starts in the
+// first update after the state's fade in (which takes every click) has ended; a fade started later holds it again, as
+// it holds a player.
 //
 // The script: one command a line or several separated by ';', '#' starts a comment. Coordinates are the
 // game's 800 x 600 pixels.
@@ -187,7 +188,7 @@ struct Options
     std::string play;
 };
 
-// "key=value" words: level, gold, food, supplies, buildings (how many, from the first), hints (LOW,HIGH).
+// "key=value" words: name, level, gold, food, supplies, buildings (how many, from the first), hints (LOW,HIGH).
 bool ApplyProfile(const std::string& words)
 {
     std::istringstream text(words);
@@ -196,7 +197,13 @@ bool ApplyProfile(const std::string& words)
         const std::string key = word.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
         const long number = std::strtol(value.c_str(), nullptr, 10);
-        if (key == "level") {
+        if (key == "name") {
+            UserProfile* profile = UserProfile::Instance();
+            if (!profile->CreateProfile(value) || !profile->SaveSlot(profile->GetFreeSlot())) {
+                std::fprintf(stderr, "quendara_harness: cannot open a player \"%s\"\n", value.c_str());
+                return false;
+            }
+        } else if (key == "level") {
             while (UserProfile::GetLevel() < number) {
                 UserProfile::AdvanceLevel();
             }
