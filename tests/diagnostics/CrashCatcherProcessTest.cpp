@@ -69,7 +69,8 @@ protected:
         std::ofstream(folder.Path() + "crash_victim.map", std::ios::binary) << map.rdbuf();
     }
 
-    // Runs the victim in the folder and waits up to 10 seconds for it to end.
+    // Runs the victim in the folder and waits up to a minute for it to end: on a busy machine a start
+    // alone can take several seconds, and a crash path that hangs ends by its watchdog after six.
     Outcome Run(std::vector<std::string> arguments)
     {
         std::string errorPath = folder.Path() + "stderr.txt";
@@ -97,12 +98,12 @@ protected:
             return outcome;
         }
         int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (waitpid(child, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
-                ADD_FAILURE() << "the victim did not end within 10 seconds";
+                ADD_FAILURE() << "the victim did not end within a minute";
                 return outcome;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -183,6 +184,19 @@ TEST_F(CrashCatcherProcess, EveryWayOfCrashingEndsByItsSignalWithAWholeReport)
          "Exception: Access Violation (code 0xc0000005)",
          "crash_victim",
          "FaultWhileTheHeapIsHeld"},
+        {"heap-locked",
+         {},
+         SIGSEGV,
+         "Exception: Access Violation (code 0xc0000005)",
+         "libc.so.6",
+         "FaultWithTheHeapLocked"},
+        // A thread the program did not start through anything of the crash catcher's.
+        {"plain-thread-overflow",
+         {},
+         SIGSEGV,
+         "Exception: Stack Overflow (code 0xc00000fd)",
+         "crash_victim",
+         "Recurse"},
     };
     for (const Crash& crash : crashes) {
         SCOPED_TRACE(crash.way);
@@ -275,6 +289,22 @@ TEST_F(CrashCatcherProcess, ARunningApplicationReportsItselfAndClosesItsDemoWhet
         EXPECT_GE(FinalUpdateCount(bytes), 10u);
         EXPECT_TRUE(EndsWithFiller(bytes));
     }
+}
+
+// The main thread faults inside the C library's heap with its lock held: the application is still
+// asked what it is, and nothing waits for the heap, so no watchdog ends the crash.
+TEST_F(CrashCatcherProcess, ACrashWithTheHeapLockedStillHasTheProgramInformation)
+{
+    Outcome outcome = Run({"heap-locked", "--app"});
+    EXPECT_EQ(outcome.signal, SIGSEGV);
+    ExpectCompleteReport(outcome.report, {"heap-locked",
+                                          {},
+                                          SIGSEGV,
+                                          "Exception: Access Violation (code 0xc0000005)",
+                                          "libc.so.6",
+                                          "FaultWithTheHeapLocked"});
+    EXPECT_THAT(outcome.report, HasSubstr("\r\n\r\nProduct: Crash Victim\r\nVersion: "));
+    EXPECT_THAT(outcome.report, HasSubstr("\r\nPrimary ThreadId: "));
 }
 
 // The program information hangs: the watchdog ends the process by its fault's signal, with the report

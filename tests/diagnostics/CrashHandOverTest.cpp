@@ -1,10 +1,40 @@
-// The crash windows' hand-over: what the crashed process writes, the windows' process reads back, and
-// bytes cut short or made up read as far as they go.
+// The crash windows' hand-over: what the crashed process writes, the windows'
+// process reads back, and bytes cut short or made up read as far as they go.
 #include "diagnostics/CrashHandOver.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class TextSink : public HandOverSink
+{
+public:
+    void Write(const char* data, size_t length) override { bytes.append(data, length); }
+
+    std::string bytes;
+};
+
+// The head, then the attachment, as the crashed process writes them.
+std::string WriteCrashHandOver(const CrashHandOver& handOver, bool withAttachment = true)
+{
+    std::string fields = WriteCrashExtraFields(handOver.extraFields);
+    CrashHandOverHead head;
+    head.hasApplication = handOver.hasApplication;
+    head.allowSubmit = handOver.allowSubmit;
+    head.submitHost = handOver.submitHost;
+    head.crashTitle = handOver.crashTitle;
+    head.crashText = handOver.crashText;
+    head.clipboardText = handOver.clipboardText;
+    head.productName = handOver.productName;
+    head.productVersion = handOver.productVersion;
+    head.extraFields = fields;
+    TextSink out;
+    WriteCrashHandOverHead(head, out);
+    if (withAttachment) {
+        WriteCrashHandOverAttachment(handOver.attachFile, handOver.attachmentPath, out);
+    }
+    return out.bytes;
+}
 
 CrashHandOver WithApplication()
 {
@@ -81,4 +111,24 @@ TEST(CrashHandOver, BytesCutShortReadAsFarAsTheyGo)
     EXPECT_EQ(read.clipboardText, "");
     EXPECT_EQ(read.productName, "");
     EXPECT_TRUE(read.extraFields.empty());
+}
+
+// The crashed process ended before its demo was written: everything else is
+// handed over, and no attachment.
+TEST(CrashHandOver, AHandOverEndedBeforeItsAttachmentHasEverythingElse)
+{
+    for (bool hasApplication : {true, false}) {
+        SCOPED_TRACE(hasApplication);
+        CrashHandOver handOver = WithApplication();
+        handOver.hasApplication = hasApplication;
+        if (!hasApplication) {
+            handOver.productName.clear();
+            handOver.productVersion.clear();
+            handOver.extraFields.clear();
+        }
+        CrashHandOver read = ReadCrashHandOver(WriteCrashHandOver(handOver, false));
+        handOver.attachFile = false;
+        handOver.attachmentPath.clear();
+        ExpectSame(read, handOver);
+    }
 }

@@ -1,11 +1,13 @@
-// The crash path run in the test process on a made-up fault in a function of this program, which
-// does not serve the crash window: what the clipboard gets (the report before the map's names), what
-// "crash.txt" gets (after them, every line break stored once), what the window would get, the demo
-// closed and the attachment chosen.
+// The crash path run in the test process on a made-up fault in a function of
+// this program, which does not serve the crash window: what the clipboard is to
+// get (the report before the map's names), what "crash.txt" gets (after them,
+// every line break stored once), what the window would get, the demo closed and
+// the attachment chosen.
 #include "app/TolmAppBase.h"
 #include "core/PathUtils.h"
 #include "diagnostics/CrashCatcher.h"
 #include "platform/Clipboard.h"
+#include "platform/DirectSound.h"
 #include "platform/FileSystem.h"
 #include "support/WorkingFolder.h"
 
@@ -18,8 +20,8 @@ using testing::Not;
 
 namespace {
 
-// Sixteen bytes of body, so that eight bytes in lies inside it in every build: unoptimised, its frame
-// code alone ends before that.
+// Sixteen bytes of body, so that eight bytes in lies inside it in every build:
+// unoptimised, its frame code alone ends before that.
 __attribute__((noinline)) void FaultingFunction()
 {
     asm volatile(".fill 16, 1, 0x90");
@@ -52,6 +54,7 @@ protected:
         CrashCatcher::attachmentPath.clear();
         CrashCatcher::attachFile = false;
         Platform::SetClipboardText("");
+        Platform::SetSoundOutputSilenced(false);
     }
 
     // An access violation eight bytes into FaultingFunction.
@@ -73,16 +76,23 @@ protected:
 
 } // namespace
 
+// The crashed process hands the clipboard's text to the crash windows' process,
+// which puts it there: setting it takes the heap and the display, and the
+// crashed main thread could not serve it.
 TEST_F(CrashReport, TheClipboardGetsTheReportBeforeTheMapNamesItAndTheFileAfter)
 {
+    Platform::SetClipboardText("before");
     Crash();
-    std::string clipboard = Platform::GetClipboardText();
+    EXPECT_EQ(Platform::GetClipboardText(), "before");
+    std::string clipboard = CrashCatcher::clipboardText;
     std::string file = folder.Read("crash.txt");
     std::string head = clipboard.substr(0, clipboard.find("\r\n\r\n") + 4);
-    EXPECT_THAT(head, MatchesRegex("Exception: Access Violation \\(code 0xc0000005\\) at address [0-9A-F]{8,} in "
+    EXPECT_THAT(head, MatchesRegex("Exception: Access Violation \\(code 0xc0000005\\) at address "
+                                   "[0-9A-F]{8,} in "
                                    "thread [0-9A-F]+\r\nModule: test_diagnostics\r\nLogical Address: "
                                    "[0-9A-F]{4}:[0-9A-F]{8}\r\n\r\n"));
-    EXPECT_THAT(file, HasSubstr("\r\nLogical Address: (anonymous namespace)::FaultingFunction()+0x8\r\n"));
+    EXPECT_THAT(file, HasSubstr("\r\nLogical Address: (anonymous "
+                                "namespace)::FaultingFunction()+0x8\r\n"));
     EXPECT_THAT(file, HasSubstr("\r\nKernel Ver: "));
     EXPECT_THAT(file, HasSubstr("\r\n\r\nProduct: Quendara\r\nVersion: 1.3\r\n"));
     EXPECT_EQ(file.find('\r' + std::string("\r")), std::string::npos);
@@ -154,8 +164,8 @@ TEST_F(CrashReport, TheApplicationsExtraFileTakesThePlaceOfTheDemo)
     }
 }
 
-// A crash beside a main loop that did not stop takes the demo only when the loop's step has not begun
-// a record, which might be half written.
+// A crash beside a main loop that did not stop takes the demo only when the
+// loop's step has not begun a record, which might be half written.
 TEST(CrashBesideARunningLoop, TakesTheDemoOnlyWhenNoRecordIsUnderWay)
 {
     const struct

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The crash windows of the real game, crashed on purpose by the harness: on its main thread, and on
-# another thread while the main loop is held busy. As players have it (no report server named) the
+# The crash windows of the real game, crashed on purpose by the harness: on its main thread, on
+# another thread while the main loop is held busy, and on the main thread inside the heap and inside
+# Xlib with their locks held; and the game itself sent SIGABRT and SIGFPE while it runs. As players have it (no report server named) the
 # "Fatal Error!" window offers "Close Now" alone, which ends the game by its signal with "crash.txt"
 # written. With a report server on the loopback the window also offers "Send Report": the details
 # window takes "hello", "Continue" sends the report, and the server receives it as the user's text. The
@@ -19,6 +20,12 @@ for file in "$3/main.pak" "$3/config.xml" "$harness.map"; do
     ln -s "$file" "$work/game/"
 done
 
+# The id of the crash window, waiting up to 60 seconds for it: it comes from the program started anew,
+# which on a busy machine takes longer than a window of a running game.
+wait_for_crash_window() {
+    timeout 60 xdotool search --sync --onlyvisible --name '^Fatal Error!$' | head -n 1
+}
+
 # Clicks a point of a window's client area.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -32,7 +39,7 @@ crash_game() {
 
 # Players: the crash window alone, closed with its one button.
 crash_game
-window=$(wait_for_window "Fatal Error!") || fail "no crash window: $(tail -n 20 "$work/run.log")"
+window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 400 ] && [ "$HEIGHT" = 300 ] || fail "crash window is ${WIDTH}x${HEIGHT}"
 sleep 0.5
@@ -59,7 +66,7 @@ head -n 1 "$reports/crash.txt" | grep -q "^Exception: Access Violation (code 0xc
 pids+=($!)
 game=${pids[-1]}
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no game window: $(tail -n 20 "$work/run.log")"
-window=$(wait_for_window "Fatal Error!") || fail "no crash window: $(tail -n 20 "$work/run.log")"
+window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 [ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "the game's window is still on the screen"
 grep -q $'^Product: ' "$reports/crash.txt" || fail "crash.txt has no program information"
 clipboard=$(timeout 5 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
@@ -69,6 +76,44 @@ click "$window" 390 280
 status=0
 wait_for_exit "$game" || status=$?
 [ "$status" = $((128 + 11)) ] || fail "exit code $status after a crash beside the main loop"
+
+# The crash as a player sees it once the game is crashing: the crash window comes up over nothing of
+# the game's, "crash.txt" has the program information, and "Close Now" ends the game by the signal.
+# $1 what crashed (for the messages), $2 the game's process, $3 the signal's number.
+expect_crash_window_alone() {
+    local window status=0
+    window=$(wait_for_crash_window) || fail "$1: no crash window: $(tail -n 20 "$work/run.log")"
+    [ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "$1: the game's window is still on the screen"
+    grep -q $'^Product: Quendara\r$' "$work/game/crash.txt" || fail "$1: crash.txt has no program information"
+    click "$window" 390 280
+    wait_for_exit "$2" || status=$?
+    [ "$status" = $((128 + $3)) ] || fail "$1: exit code $status"
+}
+
+# Crashes on the main thread with a lock held that the crash path must not wait for: the heap's, and the
+# display connection's that SDL draws through.
+for way in crash-heap-locked crash-display-locked; do
+    rm -f "$work/game/crash.txt"
+    "$harness" --data "$work/game" --run "wait 100; $way" 2> "$work/run.log" &
+    pids+=($!)
+    expect_crash_window_alone "$way" "${pids[-1]}" 11
+done
+
+# The game itself, in a window, sent a fault's signal while its main loop runs (mostly asleep between
+# frames, or waiting for the X server). The program is copied beside its data, where the game writes
+# its report.
+cp "$1" "$work/game/quendara"
+mkdir -p "$(dirname "$store")"
+for signal in ABRT FPE; do
+    rm -f "$work/game/crash.txt"
+    printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 00000000\nend\n' > "$store"
+    "$work/game/quendara" 2> "$work/run.log" &
+    pids+=($!)
+    wait_for_window "Quendara v.1.3" > /dev/null || fail "SIG$signal: no game window: $(tail -n 20 "$work/run.log")"
+    sleep 1
+    kill -s "$signal" "${pids[-1]}"
+    expect_crash_window_alone "SIG$signal" "${pids[-1]}" "$(kill -l "$signal")"
+done
 
 # A deployment with a report server: the report is sent with the user's words.
 python3 - "$work" <<'EOF' &
@@ -100,7 +145,7 @@ done
 export QUENDARA_CRASH_REPORT_HOST="127.0.0.1:$(cat "$work/port")"
 crash_game
 game=${pids[-1]}
-window=$(wait_for_window "Fatal Error!") || fail "no crash window: $(tail -n 20 "$work/run.log")"
+window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 sleep 0.5
 import -window "$window" "$3/tests/crash_window.png"
 click "$window" 100 280

@@ -1,9 +1,13 @@
 // The fault filter's platform side: which code each signal is reported under (the system's own
-// exception codes), and the signal stack every thread started through StartThread runs with.
+// exception codes), and the signal stack every thread runs with.
 #include "platform/ExceptionFilter.h"
 
+#include <SDL.h>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <thread>
 
 TEST(ExceptionFilter, EachSignalIsReportedUnderTheSystemsCode)
 {
@@ -33,24 +37,66 @@ TEST(ExceptionFilter, EachSignalIsReportedUnderTheSystemsCode)
 
 namespace {
 
-// AddressSanitizer's runtime gives every thread a signal stack, a plain one too.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kEveryThreadHasASignalStack = true;
-#else
-constexpr bool kEveryThreadHasASignalStack = false;
-#endif
+stack_t SignalStackOfTheThread()
+{
+    stack_t stack = {};
+    sigaltstack(nullptr, &stack);
+    return stack;
+}
+
+void* SignalStackOfThePthread(void* stack)
+{
+    *static_cast<stack_t*>(stack) = SignalStackOfTheThread();
+    return nullptr;
+}
+
+int SignalStackOfTheSdlThread(void* stack)
+{
+    SignalStackOfThePthread(stack);
+    return 0;
+}
 
 } // namespace
 
-TEST(ExceptionFilter, AStartedThreadRunsWithASignalStackOfItsOwn)
+// However a thread is started, by the program's own code or by a library on its behalf, it has its
+// stack for signals before it runs anything.
+TEST(ExceptionFilter, EveryThreadRunsWithASignalStackOfItsOwn)
 {
-    stack_t inThread = {};
-    Platform::StartThread([&inThread] { sigaltstack(nullptr, &inThread); }).join();
-    EXPECT_EQ(inThread.ss_flags & SS_DISABLE, 0);
-    EXPECT_GE(inThread.ss_size, size_t(MINSIGSTKSZ));
-    stack_t plain = {};
-    std::thread([&plain] { sigaltstack(nullptr, &plain); }).join();
-    EXPECT_EQ((plain.ss_flags & SS_DISABLE) == 0, kEveryThreadHasASignalStack) << "a thread of no one's";
+#if defined(QUENDARA_SANITIZED)
+    GTEST_SKIP() << "the crash catcher stands aside for the sanitizers";
+#endif
+    const struct
+    {
+        const char* name;
+        std::function<stack_t()> start;
+    } ways[] = {
+        {"std::thread",
+         [] {
+             stack_t stack = {};
+             std::thread([&stack] { stack = SignalStackOfTheThread(); }).join();
+             return stack;
+         }},
+        {"pthread_create",
+         [] {
+             stack_t stack = {};
+             pthread_t thread;
+             EXPECT_EQ(pthread_create(&thread, nullptr, SignalStackOfThePthread, &stack), 0);
+             pthread_join(thread, nullptr);
+             return stack;
+         }},
+        {"SDL_CreateThread",
+         [] {
+             stack_t stack = {};
+             SDL_WaitThread(SDL_CreateThread(SignalStackOfTheSdlThread, "test", &stack), nullptr);
+             return stack;
+         }},
+    };
+    for (const auto& [name, start] : ways) {
+        SCOPED_TRACE(name);
+        stack_t stack = start();
+        EXPECT_EQ(stack.ss_flags & SS_DISABLE, 0);
+        EXPECT_GE(stack.ss_size, size_t(MINSIGSTKSZ));
+    }
 }
 
 TEST(ExceptionFilter, NoFaultIsHandledOutsideAFault)

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+class SignalSafeText;
+
 namespace Platform {
 class Cursor;
 class Library;
@@ -119,7 +121,10 @@ public:
     // Product, version, time since construction, screen mode and main thread, each line ending "\r\n".
     // A crash on another thread asks for it even when the main loop did not stop: it reads only what
     // is settled once the application runs, and the screen mode, which only the main thread changes.
-    virtual std::string GetProgramInfo();
+    // Written without the heap, since the crash may have the heap's lock held; an application that
+    // adds to it keeps to that.
+    virtual void AppendProgramInfo(SignalSafeText& text);
+    std::string GetProgramInfo();
     // Extra form fields of a crash report's upload, one per entry (name, value); the framework adds none.
     virtual void AddCrashReportFields(std::map<std::string, std::string>& /*fields*/) {}
     // May be called from any thread, and more than once.

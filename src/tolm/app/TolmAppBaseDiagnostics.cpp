@@ -4,6 +4,7 @@
 #include "app/NumberedFiles.h"
 #include "app/TolmAppBase.h"
 #include "core/PathUtils.h"
+#include "diagnostics/CrashReportLines.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/ImageLib.h"
@@ -60,15 +61,44 @@ void TolmAppBase::TakeScreenshot()
     ResetFrameTiming();
 }
 
-std::string TolmAppBase::GetProgramInfo()
+namespace {
+
+// "%02d", and the larger numbers whole.
+void AppendTwoDigits(SignalSafeText& text, int value)
+{
+    if (value < 10) {
+        text.Append("0");
+    }
+    text.AppendDecimal(value);
+}
+
+} // namespace
+
+void TolmAppBase::AppendProgramInfo(SignalSafeText& text)
 {
     int seconds = int((Platform::GetClock().Milliseconds() - creationTime) / 1000);
-    std::string info = "Product: " + productName + "\r\n";
-    info += "Version: " + productVersion + "\r\n";
-    info += FormatString("Time Loaded: %02d:%02d:%02d\r\n", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    info += std::string("Fullscreen: ") + (windowed ? "No" : "Yes") + "\r\n";
-    info += FormatString("Primary ThreadId: %X\r\n", mainThreadSystemId);
-    return info;
+    text.Append("Product: ");
+    text.Append(productName.data(), productName.size());
+    text.Append("\r\nVersion: ");
+    text.Append(productVersion.data(), productVersion.size());
+    text.Append("\r\nTime Loaded: ");
+    AppendTwoDigits(text, seconds / 3600);
+    text.Append(":");
+    AppendTwoDigits(text, seconds / 60 % 60);
+    text.Append(":");
+    AppendTwoDigits(text, seconds % 60);
+    text.Append("\r\nFullscreen: ");
+    text.Append(windowed ? "No" : "Yes");
+    text.Append("\r\nPrimary ThreadId: ");
+    text.AppendHex(mainThreadSystemId, 1);
+    text.Append("\r\n");
+}
+
+std::string TolmAppBase::GetProgramInfo()
+{
+    FixedText<4096> text;
+    AppendProgramInfo(text);
+    return std::string(text.Data(), text.Length());
 }
 
 void TolmAppBase::DrawFpsOverlay()

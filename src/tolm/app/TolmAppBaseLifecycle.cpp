@@ -16,7 +16,6 @@
 #include "platform/Cursor.h"
 #include "platform/DebugOutput.h"
 #include "platform/DirectDraw.h"
-#include "platform/ExceptionFilter.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Library.h"
@@ -320,7 +319,7 @@ void TolmAppBase::StartMousePollThread()
 {
     mousePollThreadRunning = true;
     try {
-        mousePollThread = Platform::StartThread([this] { MousePollThreadEntry(); });
+        mousePollThread = std::thread([this] { MousePollThreadEntry(); });
     } catch (const std::system_error&) {
         // Nobody would ever clear the flag, and Shutdown would wait for it for ever.
         mousePollThreadRunning = false;
@@ -335,7 +334,7 @@ void TolmAppBase::StartLoadingThread()
     loadingThreadRunning = true;
     loadingThreadStarted = true;
     try {
-        loadingThread = Platform::StartThread([this] { LoadingThreadEntry(); });
+        loadingThread = std::thread([this] { LoadingThreadEntry(); });
     } catch (const std::system_error&) {
         loadingThreadDone = true;
     }

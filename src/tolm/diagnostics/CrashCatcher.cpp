@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ImageHelp.h"
 #include "platform/Library.h"
+#include "platform/SystemInfo.h"
 #include "platform/ThreadStack.h"
 
 #include <algorithm>
@@ -222,6 +223,11 @@ LogicalAddress::LogicalAddress(uintptr_t address)
     std::memmove(module, name, std::strlen(name) + 1);
 }
 
+void AssignWithoutHeap(std::string& to, std::string_view text)
+{
+    to.assign(text.substr(0, Platform::FaultInProgress() ? to.capacity() : text.size()));
+}
+
 bool FindSectionOffset(const Platform::ModuleSection* sections, size_t count, uintptr_t relativeAddress,
                        uint32_t& section, uintptr_t& offset)
 {
@@ -270,6 +276,12 @@ void CrashCatcher::FreeImageHelp()
 void CrashCatcher::PrepareForCrash()
 {
     PrepareCrashFilePath();
+    crashTitle.reserve(kCrashTitleLength);
+    crashText.reserve(kCrashReportLength);
+    clipboardText.reserve(kCrashReportLength);
+    attachmentPath.reserve(PATH_MAX);
+    PrepareCrashWindow();
+    Platform::NoteDriverNames();
     Platform::CacheModuleSections();
     Platform::RememberThreadStack();
     if (!preparedImageHelp.Loaded()) {

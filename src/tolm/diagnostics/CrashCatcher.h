@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Tolm {
 class TolmAppBase;
@@ -36,18 +37,25 @@ public:
     static std::string GetSystemInfoText();
     static void GetSystemInfoText(SignalSafeText& text);
     // What a crash would otherwise have to read from files or set up with the heap, done now: the
-    // modules' sections and function names, the image-help library, the crash file's path, and the map
-    // file of the current folder mapped into memory with room made for its tables. Done when the program
-    // starts and again once the application has settled its folders and its libraries.
+    // modules' sections and function names, the image-help library, the crash file's path, the map
+    // file of the current folder mapped into memory with room made for its tables, room in the texts the
+    // crash fills, and what the crash windows' process is handed of the application. Done when the
+    // program starts and again once the application has settled its folders and its libraries.
     static void PrepareForCrash();
     // The path of "crash.txt" in the report folder as it stands now.
     static void PrepareCrashFilePath();
     // Replaces "crash.txt" in the report folder; false when it cannot be written.
     static bool WriteCrashFile(const std::string& text);
-    // Shows the report in the crash windows and returns when they are done. They run in a process of
-    // their own, the same program started again, so that they need nothing of the crashed one: only a
-    // program that serves them (RunCrashWindowProcess) shows them.
-    static void ShowCrashWindow(const std::string& title, const std::string& report);
+    // Keeps the title and the report in crashTitle and crashText and starts the crash windows on them.
+    // They run in a process of their own, the same program started again, so that they need nothing of
+    // the crashed one: only a program that serves them (RunCrashWindowProcess) shows them. They come up
+    // once FinishCrashWindow has handed over the attachment, which waits for them to be done. Neither
+    // needs the heap.
+    static void ShowCrashWindow(std::string_view title, std::string_view report);
+    static void FinishCrashWindow();
+    // The application's extra report fields for the crash windows, asked for now: the application
+    // hands them over in a map.
+    static void PrepareCrashWindow();
     // Called first thing in main. When the program was started to show the crash windows, shows them
     // and returns true when they are done; the program then ends. Otherwise returns false at once.
     static bool RunCrashWindowProcess(int argc, char** argv);
@@ -102,6 +110,10 @@ public:
     // nothing without an application object.
     static void SubmitReportThread();
 };
+
+// The text in the string, as much of it as the string has room for while a fault is handled, so that the
+// heap is not asked; the crash catcher makes the room before.
+void AssignWithoutHeap(std::string& to, std::string_view text);
 
 // Where a code address lies, as the report names it: the module's file name without its folder, and the
 // section:offset. An empty name and 0000:00000000 when no module or section holds it.

@@ -5,18 +5,26 @@
 
 namespace {
 
-class HandOverWriter
+void Put(HandOverSink& sink, std::string_view text)
+{
+    uint32_t length = uint32_t(text.size());
+    char bytes[4];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = char((length >> (8 * i)) & 0xFF);
+    }
+    sink.Write(bytes, sizeof bytes);
+    sink.Write(text.data(), text.size());
+}
+
+void Put(HandOverSink& sink, bool flag)
+{
+    Put(sink, std::string_view(flag ? "1" : "0"));
+}
+
+class TextSink : public HandOverSink
 {
 public:
-    void Put(const std::string& text)
-    {
-        uint32_t length = uint32_t(text.size());
-        for (int i = 0; i < 4; ++i) {
-            bytes += char((length >> (8 * i)) & 0xFF);
-        }
-        bytes += text;
-    }
-    void Put(bool flag) { Put(std::string(flag ? "1" : "0")); }
+    void Write(const char* data, size_t length) override { bytes.append(data, length); }
 
     std::string bytes;
 };
@@ -51,28 +59,38 @@ private:
 
 } // namespace
 
-std::string WriteCrashHandOver(const CrashHandOver& handOver)
+void WriteCrashHandOverHead(const CrashHandOverHead& head, HandOverSink& sink)
 {
-    HandOverWriter out;
-    out.Put(handOver.hasApplication);
-    out.Put(handOver.allowSubmit);
-    out.Put(handOver.submitHost);
-    out.Put(handOver.crashTitle);
-    out.Put(handOver.crashText);
-    out.Put(handOver.attachFile);
-    out.Put(handOver.attachmentPath);
-    out.Put(handOver.clipboardText);
-    if (handOver.hasApplication) {
-        out.Put(handOver.productName);
-        out.Put(handOver.productVersion);
-        for (const auto& [name, value] : handOver.extraFields) {
-            // An empty name ends the list; a field without a name is no field of a form.
-            if (name.empty()) {
-                continue;
-            }
-            out.Put(name);
-            out.Put(value);
+    Put(sink, head.hasApplication);
+    Put(sink, head.allowSubmit);
+    Put(sink, head.submitHost);
+    Put(sink, head.crashTitle);
+    Put(sink, head.crashText);
+    Put(sink, head.clipboardText);
+    if (head.hasApplication) {
+        Put(sink, head.productName);
+        Put(sink, head.productVersion);
+        sink.Write(head.extraFields.data(), head.extraFields.size());
+        Put(sink, std::string_view());
+    }
+}
+
+void WriteCrashHandOverAttachment(bool attachFile, std::string_view attachmentPath, HandOverSink& sink)
+{
+    Put(sink, attachFile);
+    Put(sink, attachmentPath);
+}
+
+std::string WriteCrashExtraFields(const std::map<std::string, std::string>& fields)
+{
+    TextSink out;
+    for (const auto& [name, value] : fields) {
+        // An empty name ends the list; a field without a name is no field of a form.
+        if (name.empty()) {
+            continue;
         }
+        Put(out, name);
+        Put(out, value);
     }
     return out.bytes;
 }
@@ -86,16 +104,15 @@ CrashHandOver ReadCrashHandOver(std::string_view bytes)
     handOver.submitHost = in.Text();
     handOver.crashTitle = in.Text();
     handOver.crashText = in.Text();
+    handOver.clipboardText = in.Text();
+    if (handOver.hasApplication) {
+        handOver.productName = in.Text();
+        handOver.productVersion = in.Text();
+        for (std::string name = in.Text(); !name.empty(); name = in.Text()) {
+            handOver.extraFields[name] = in.Text();
+        }
+    }
     handOver.attachFile = in.Flag();
     handOver.attachmentPath = in.Text();
-    handOver.clipboardText = in.Text();
-    if (!handOver.hasApplication) {
-        return handOver;
-    }
-    handOver.productName = in.Text();
-    handOver.productVersion = in.Text();
-    for (std::string name = in.Text(); !name.empty(); name = in.Text()) {
-        handOver.extraFields[name] = in.Text();
-    }
     return handOver;
 }

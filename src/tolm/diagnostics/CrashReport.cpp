@@ -2,13 +2,13 @@
 // survive a broken process: a short report written from the signal handler with nothing but system
 // calls. Then the whole report, from the unwinder and the map and symbols read at start-up, in buffers
 // of static storage so that a heap locked by the fault does not stop it, written again
-// before anything of the application is asked. Only then the application: its program information,
-// the clipboard, the demo. A crash on another thread waits two seconds for the main loop to stop;
-// when it does not, only what needs none of the loop's locks is done beside it: the window taken off
-// the screen and the sound silenced, the program information, and the demo when no record of it is
-// half written. A watchdog ends the
-// process should any of it hang; the crash window, which waits for the user, comes last and without
-// it.
+// before anything of the application is asked. Only then the application: its window taken off the
+// screen and its sound silenced, its program information, the crash windows started, and last its
+// demo. None of it takes the heap or a lock of the display connection SDL draws through, which the
+// crashed thread may hold: the window goes through a connection of the crash's own, opened before. A
+// crash on another thread waits two seconds for the main loop to stop; when it does not, the demo is
+// written only when no record of it is half written. A watchdog ends the process should any of it
+// hang; the crash windows, which wait for the user, are waited for without it.
 #include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
 #include "core/PathUtils.h"
@@ -64,12 +64,12 @@ struct Catcher
 } catcher __attribute__((init_priority(102)));
 
 // In static storage: the thread's stack may be the one that overflowed, and the heap may be locked by
-// the fault. Room for the longest walk with every address named from the map.
-constexpr size_t kReportLength = 2 << 20;
+// the fault.
 FixedText<16384> firstWord;
-FixedText<kReportLength> report;
-FixedText<kReportLength> namedReport;
-FixedText<64> title;
+FixedText<kCrashReportLength> report;
+FixedText<kCrashReportLength> namedReport;
+FixedText<kCrashTitleLength> title;
+FixedText<16384> programInfo;
 
 // The exception, the registers and the raw stack, written with nothing that could hang or fault.
 void WriteFirstWord(const Platform::ExceptionPointers& pointers)
@@ -83,9 +83,9 @@ void WriteFirstWord(const Platform::ExceptionPointers& pointers)
     WriteToStandardError(firstWord.Data(), firstWord.Length());
 }
 
-std::string Text(const SignalSafeText& text)
+std::string_view View(const SignalSafeText& text)
 {
-    return std::string(text.Data(), text.Length());
+    return std::string_view(text.Data(), text.Length());
 }
 
 void AppendLogicalAddress(SignalSafeText& text, const LogicalAddress& where)
@@ -136,20 +136,20 @@ void Copy(const SignalSafeText& from, SignalSafeText& to)
     to.Append(from.Data(), from.Length());
 }
 
-// The application as the crash path finds it: none; closed (a crash on its own thread hides it
-// here, on another thread its main loop hides it and stops); or beside a main loop that did not stop
-// in time, which may be anywhere in its step, holding any of its locks.
+// The application as the crash path finds it: none; closed (a crash on its own thread, or on another
+// thread while its main loop stops); or beside a main loop that did not stop in time, which may be
+// anywhere in its step, holding any of its locks.
 struct CrashedApplication
 {
     Tolm::TolmAppBase* app = nullptr;
     bool loopRunning = false;
 };
 
-// What a crash does to an application whose main loop did not stop, with nothing the loop may hold.
-// SDL's window and its calls belong to the main thread, which may be inside them holding their locks:
-// the window is taken off the screen, full screen or not, through a desktop connection of the crash's
-// own, and the sound goes quiet through a flag its device's own thread reads. The window object is the
-// one the application made; its number never changes.
+// The application's hiding, with nothing the crashed thread or the main loop may hold. SDL's window and
+// its calls belong to the main thread, which may be inside them holding their locks, and need the heap:
+// the window is taken off the screen, full screen or not, through the desktop connection prepared for
+// the crash, and the sound goes quiet through a flag its device's own thread reads. The window object
+// is the one the application made; its number never changes.
 void LeaveTheScreen(Tolm::TolmAppBase& app)
 {
     Platform::SetSoundOutputSilenced(true);
@@ -165,14 +165,13 @@ CrashedApplication ApplicationToClose()
     if (!app) {
         return {};
     }
+    LeaveTheScreen(*app);
     if (app->IsMainThread()) {
-        app->Hide();
         return {app, false};
     }
     auto deadline = std::chrono::steady_clock::now() + kMainLoopWait;
     while (!CrashCatcher::mainLoopParked) {
         if (std::chrono::steady_clock::now() > deadline) {
-            LeaveTheScreen(*app);
             return {app, true};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -182,19 +181,16 @@ CrashedApplication ApplicationToClose()
 
 void AddProgramInfo(Tolm::TolmAppBase& app)
 {
-    std::string info = app.GetProgramInfo();
-    if (!info.empty()) {
+    app.AppendProgramInfo(programInfo);
+    if (programInfo.Length() > 0) {
         report.Append("\r\n");
-        report.Append(info.data(), info.size());
+        report.Append(programInfo.Data(), programInfo.Length());
     }
-    // The desktop's clipboard is served by the main thread's events, which stop with the crash; the
-    // crash windows' process takes the text over and serves it while the windows are up. Nothing goes
-    // on the clipboard while a demo is played back.
-    if (app.IsMainThread()) {
-        app.CopyToClipboard(Text(report));
-    }
+    // The desktop's clipboard is served by the main thread's events, which stop with the crash, and
+    // setting it needs the heap and the display: the crash windows' process puts the text there and
+    // serves it while the windows are up. Nothing goes on the clipboard while a demo is played back.
     if (!app.playingDemo) {
-        CrashCatcher::clipboardText = Text(report);
+        AssignWithoutHeap(CrashCatcher::clipboardText, View(report));
     }
 }
 
@@ -205,7 +201,7 @@ void WriteDemoToCrash(Tolm::TolmAppBase& app)
     app.demoBuffer.WriteBits(0, 1);
     app.demoBuffer.WriteBits(Tolm::DemoEvent::kFiller, 5);
     app.WriteDemoFile();
-    CrashCatcher::attachmentPath = app.demoFileName;
+    AssignWithoutHeap(CrashCatcher::attachmentPath, app.demoFileName);
 }
 
 // Ends the demo being recorded and writes it; then nothing records or plays any more.
@@ -217,7 +213,7 @@ void CloseDemo(Tolm::TolmAppBase& app)
     CrashCatcher::attachFile = app.recordingDemo;
     std::string extra = app.GetExtraCrashInfo();
     if (!extra.empty()) {
-        CrashCatcher::attachmentPath = extra;
+        AssignWithoutHeap(CrashCatcher::attachmentPath, extra);
         CrashCatcher::attachFile = true;
     }
     app.recordingDemo = false;
@@ -268,6 +264,7 @@ void CrashCatcher::HandleCrash(Platform::ExceptionPointers* pointers)
 {
     report.Clear();
     title.Clear();
+    programInfo.Clear();
     bool imageHelpLoaded = LoadImageHelp();
     BuildMachineReport(*pointers, imageHelpLoaded);
     // A whole report on disk before the application, which may be what broke, is asked anything.
@@ -287,13 +284,18 @@ void CrashCatcher::HandleCrash(Platform::ExceptionPointers* pointers)
     // The window's copy is taken before the file's line break is added.
     size_t length = report.Length();
     WriteReport(report);
+    // The windows are started before the demo is written, which needs the heap: should that hang, the
+    // watchdog ends this process and the windows show the report without the demo.
+    if (showCrashWindow) {
+        ShowCrashWindow(View(title), std::string_view(report.Data(), length));
+    }
     if (crashed.app && crashed.loopRunning) {
         CloseDemoBeside(*crashed.app);
     } else if (crashed.app) {
         CloseDemo(*crashed.app);
     }
     if (showCrashWindow) {
-        ShowCrashWindow(Text(title), std::string(report.Data(), length));
+        FinishCrashWindow();
     }
     Platform::SetFaultWatchdog(0);
     FreeImageHelp();
@@ -303,7 +305,7 @@ std::string CrashCatcher::GetSystemInfoText()
 {
     FixedText<4096> text;
     GetSystemInfoText(text);
-    return Text(text);
+    return std::string(View(text));
 }
 
 void CrashCatcher::GetSystemInfoText(SignalSafeText& text)

@@ -50,6 +50,10 @@ private:
     char storage[Capacity];
 };
 
+// Room for the longest walk with every address named from the map, and for the crash's title.
+constexpr size_t kCrashReportLength = 2 << 20;
+constexpr size_t kCrashTitleLength = 64;
+
 // The name the exception table gives the code; null when it has none.
 const char* ExceptionName(uint32_t code);
 // "Exception: <name> (code 0x<code>) at address <address> in thread <id>", or "Unknown exception: ..."

@@ -2,7 +2,9 @@
 // main thread in the middle of SDL, or no stack to speak of; the windows need a desktop connection,
 // fonts and the network. So the crashed process starts its own program again with the windows'
 // option, hands it everything the windows and the upload need through a pipe, and waits for it to
-// end. The new process stands in for the crashed application with what it was handed.
+// end. The new process stands in for the crashed application with what it was handed. The crashed
+// side uses system calls alone: the child is made by the system call, not by the C library's fork,
+// which takes the heap's locks, and everything handed over is written straight from where it lies.
 #include "app/TolmAppBase.h"
 #include "diagnostics/CrashCatcher.h"
 #include "diagnostics/CrashHandOver.h"
@@ -20,22 +22,28 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* kWindowOption = "--crash-window";
+constexpr char kWindowOption[] = "--crash-window";
 constexpr auto kFastTick = std::chrono::milliseconds(20);
 constexpr auto kSlowTick = std::chrono::seconds(1);
 // How often the first two windows look for the user when nothing else is due.
 constexpr int kIdleWaitMilliseconds = 100;
 
 bool servesCrashWindows = false;
+// The application's extra report fields as the hand-over carries them, asked for before the crash;
+// made with the catcher's state, before the catcher first prepares.
+std::string preparedExtraFields __attribute__((init_priority(101)));
+// The windows' process while the crash path hands it over, and the pipe's end it writes.
+pid_t windowProcess = 0;
+int handOverPipe = -1;
 
 // The crashed application as the upload sees it: its product, its version and its extra fields.
 class HandedOverApplication : public Tolm::TolmAppBase
@@ -46,24 +54,22 @@ public:
     std::map<std::string, std::string> extraFields;
 };
 
-std::string Gather()
+CrashHandOverHead Head()
 {
-    CrashHandOver out;
+    CrashHandOverHead head;
     Tolm::TolmAppBase* app = CrashCatcher::application;
-    out.hasApplication = app != nullptr;
-    out.allowSubmit = CrashCatcher::allowSubmit;
-    out.submitHost = CrashCatcher::submitHost;
-    out.crashTitle = CrashCatcher::crashTitle;
-    out.crashText = CrashCatcher::crashText;
-    out.attachFile = CrashCatcher::attachFile;
-    out.attachmentPath = CrashCatcher::attachmentPath;
-    out.clipboardText = CrashCatcher::clipboardText;
+    head.hasApplication = app != nullptr;
+    head.allowSubmit = CrashCatcher::allowSubmit;
+    head.submitHost = CrashCatcher::submitHost;
+    head.crashTitle = CrashCatcher::crashTitle;
+    head.crashText = CrashCatcher::crashText;
+    head.clipboardText = CrashCatcher::clipboardText;
     if (app) {
-        out.productName = app->productName;
-        out.productVersion = app->productVersion;
-        app->AddCrashReportFields(out.extraFields);
+        head.productName = app->productName;
+        head.productVersion = app->productVersion;
+        head.extraFields = preparedExtraFields;
     }
-    return WriteCrashHandOver(out);
+    return head;
 }
 
 std::unique_ptr<HandedOverApplication> TakeOver(const CrashHandOver& in)
@@ -85,21 +91,29 @@ std::unique_ptr<HandedOverApplication> TakeOver(const CrashHandOver& in)
     return app;
 }
 
-bool WriteAll(int file, const std::string& bytes)
+// Writes until everything is written or the pipe fails, after which nothing more is written.
+class PipeSink : public HandOverSink
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t count = write(file, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
+public:
+    explicit PipeSink(int file) : file(file) {}
+
+    void Write(const char* data, size_t length) override
+    {
+        size_t done = 0;
+        while (!failed && done < length) {
+            ssize_t count = write(file, data + done, length - done);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            failed = count <= 0;
+            done += failed ? 0 : size_t(count);
         }
-        if (count <= 0) {
-            return false;
-        }
-        done += size_t(count);
     }
-    return true;
-}
+
+private:
+    int file;
+    bool failed = false;
+};
 
 std::string ReadAll(int file)
 {
@@ -118,17 +132,22 @@ std::string ReadAll(int file)
 }
 
 // Starts the program again on the windows' option with the pipe's end as its input; 0 when it cannot.
+// The child runs nothing but system calls until the program starts again, with no signal held back.
 pid_t StartWindowProcess(int input)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    char program[] = "/proc/self/exe";
-    char* arguments[] = {program, const_cast<char*>(kWindowOption), nullptr};
-    pid_t child = 0;
-    int started = posix_spawn(&child, program, &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return started == 0 ? child : 0;
+    static char program[] = "/proc/self/exe";
+    static char* const arguments[] = {program, const_cast<char*>(kWindowOption), nullptr};
+    pid_t child = _Fork();
+    if (child == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (dup2(input, STDIN_FILENO) == STDIN_FILENO) {
+            execve(program, arguments, environ);
+        }
+        _exit(127);
+    }
+    return child > 0 ? child : 0;
 }
 
 std::unique_ptr<Platform::ControlWindow> Open(const CrashWindowLayout& layout)
@@ -142,7 +161,7 @@ CrashWindows::Actions WindowActions()
     CrashWindows::Actions actions;
     actions.startUpload = [] {
         try {
-            Platform::StartThread([] { CrashCatcher::SubmitReportThread(); }).detach();
+            std::thread([] { CrashCatcher::SubmitReportThread(); }).detach();
             return true;
         } catch (const std::system_error&) {
             return false;
@@ -223,34 +242,56 @@ void RunWindows(bool hasApplication)
 
 } // namespace
 
-void CrashCatcher::ShowCrashWindow(const std::string& title, const std::string& report)
+void CrashCatcher::ShowCrashWindow(std::string_view title, std::string_view report)
 {
-    crashTitle = title;
-    crashText = report;
+    AssignWithoutHeap(crashTitle, title);
+    AssignWithoutHeap(crashText, report);
     if (!servesCrashWindows) {
         return;
     }
-    std::string handOver = Gather();
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         return;
     }
-    pid_t child = StartWindowProcess(ends[0]);
-    close(ends[0]);
     // A window process that ends before it has read everything must not end this one too.
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-    if (child != 0) {
-        WriteAll(ends[1], handOver);
+    windowProcess = StartWindowProcess(ends[0]);
+    close(ends[0]);
+    if (windowProcess == 0) {
+        close(ends[1]);
+        return;
     }
-    close(ends[1]);
+    handOverPipe = ends[1];
+    PipeSink sink(handOverPipe);
+    WriteCrashHandOverHead(Head(), sink);
+}
+
+void CrashCatcher::FinishCrashWindow()
+{
+    if (windowProcess == 0) {
+        return;
+    }
+    PipeSink sink(handOverPipe);
+    WriteCrashHandOverAttachment(attachFile, attachmentPath, sink);
+    close(handOverPipe);
     // From here on the crash waits for the user, for as long as the user takes.
     Platform::SetFaultWatchdog(0);
     int status = 0;
-    while (child != 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(windowProcess, &status, 0) < 0 && errno == EINTR) {
     }
+    windowProcess = 0;
+}
+
+void CrashCatcher::PrepareCrashWindow()
+{
+    std::map<std::string, std::string> fields;
+    if (Tolm::TolmAppBase* app = application) {
+        app->AddCrashReportFields(fields);
+    }
+    preparedExtraFields = WriteCrashExtraFields(fields);
 }
 
 bool CrashCatcher::RunCrashWindowProcess(int argc, char** argv)

@@ -5,9 +5,9 @@
 #include "core/StringUtils.h"
 #include "diagnostics/HTTPResponseParser.h"
 #include "platform/Clock.h"
-#include "platform/ExceptionFilter.h"
 
 #include <system_error>
+#include <thread>
 
 Tolm::HTTPTransfer SubmitTransfer;
 
@@ -132,7 +132,7 @@ void HTTPTransfer::SendRequest(const std::string& transferUrl, const std::string
     }
     threadRunning = true;
     try {
-        worker = Platform::StartThread([this] { ThreadEntry(this); });
+        worker = std::thread([this] { ThreadEntry(this); });
     } catch (const std::system_error&) {
         // Without a worker nothing would ever end the transfer.
         threadRunning = false;

@@ -4,15 +4,14 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <atomic>
 
 namespace Platform {
 
 namespace {
 
-int IgnoreDesktopError(Display*, XErrorEvent*)
-{
-    return 0;
-}
+// Never closed: a crash may come at any time, up to the end of the process, which closes it.
+std::atomic<Display*> preparedConnection{nullptr};
 
 XErrorHandler handlerBeforeTrap = nullptr;
 bool trapCaught = false;
@@ -64,19 +63,30 @@ bool DesktopErrorTrap::NoErrorOn(SDL_Window* window)
     return !trapCaught;
 }
 
-bool WithdrawDesktopWindow(uint64_t desktopId)
+bool PrepareDesktopConnection()
 {
+    if (preparedConnection) {
+        return true;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         return false;
     }
-    // The handler is the process's: the program's own connection has its handler back once this one
-    // has had every answer.
-    XErrorHandler previous = XSetErrorHandler(IgnoreDesktopError);
+    Display* none = nullptr;
+    if (!preparedConnection.compare_exchange_strong(none, display)) {
+        XCloseDisplay(display);
+    }
+    return true;
+}
+
+bool WithdrawDesktopWindow(uint64_t desktopId)
+{
+    Display* display = preparedConnection;
+    if (!display) {
+        return false;
+    }
     XWithdrawWindow(display, ::Window(desktopId), DefaultScreen(display));
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
+    XFlush(display);
     return true;
 }
 

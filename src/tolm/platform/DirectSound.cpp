@@ -2,8 +2,6 @@
 // 16-bit stereo at 44100 Hz, whose callback thread renders the mixer.
 #include "platform/DirectSound.h"
 
-#include "platform/ExceptionFilter.h"
-
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
@@ -84,8 +82,6 @@ private:
 
     static void Callback(void* mixer, Uint8* stream, int bytes)
     {
-        // SDL's audio thread is started by SDL: it gets its signal stack here, on its first callback.
-        PrepareThreadForFaults();
         if (outputSilenced) {
             std::memset(stream, 0, size_t(bytes));
             return;

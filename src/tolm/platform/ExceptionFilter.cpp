@@ -4,8 +4,12 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <exception>
+#include <new>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -259,3 +263,48 @@ void PrepareThreadForFaults()
 }
 
 } // namespace Platform
+
+// Left to the sanitizers' runtimes, which start threads their own way and stand in for the filter.
+#ifndef QUENDARA_SANITIZED
+
+namespace {
+
+using ThreadBody = void* (*)(void*);
+using CreateThreadProc = int (*)(pthread_t*, const pthread_attr_t*, ThreadBody, void*);
+
+struct ThreadStart
+{
+    ThreadBody body;
+    void* argument;
+};
+
+void* RunPreparedThread(void* start)
+{
+    ThreadStart begin = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    Platform::PrepareThreadForFaults();
+    return begin.body(begin.argument);
+}
+
+} // namespace
+
+// Every thread of the process starts here: std::thread's, and the threads of the libraries (SDL's
+// sound, the display drivers' workers), which look the function up by name like any other. The C
+// library's own start does the work.
+extern "C" __attribute__((visibility("default"))) int
+pthread_create(pthread_t* thread, const pthread_attr_t* attributes, ThreadBody body, void* argument) noexcept
+{
+    static const auto create = reinterpret_cast<CreateThreadProc>(dlsym(RTLD_NEXT, "pthread_create"));
+    auto* start = new (std::nothrow) ThreadStart{body, argument};
+    if (!create || !start) {
+        delete start;
+        return EAGAIN;
+    }
+    int result = create(thread, attributes, RunPreparedThread, start);
+    if (result != 0) {
+        delete start;
+    }
+    return result;
+}
+
+#endif

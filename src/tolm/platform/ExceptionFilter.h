@@ -10,15 +10,15 @@
 // action, so that the exit status shows it and no core is lost.
 //
 // A handler needs a stack, and a thread that overflowed its own has none left: every thread gets a
-// stack of its own for signals. The main thread gets it when the filter is installed, other threads
-// when they start through StartThread, or by calling PrepareThreadForFaults themselves.
+// stack of its own for signals. The main thread gets it when the filter is installed; every other
+// thread before it runs anything, however it is started: the program takes the C library's thread start
+// over, so that a thread a library starts, or one started by code that never heard of the filter, has it
+// too. Sanitizer builds leave thread starts to their runtimes, as they leave them faults.
 #pragma once
 
 #include "platform/ProcessorContext.h"
 
 #include <cstdint>
-#include <thread>
-#include <utility>
 
 namespace Platform {
 
@@ -80,16 +80,5 @@ void SetFaultWatchdog(unsigned seconds);
 
 // Gives the calling thread its signal stack and notes where its stack lies. Cheap after the first call.
 void PrepareThreadForFaults();
-
-// A thread prepared for faults before it runs the body. Throws std::system_error, as std::thread does,
-// when no thread can be started.
-template <typename Body>
-std::thread StartThread(Body&& body)
-{
-    return std::thread([task = std::forward<Body>(body)]() mutable {
-        PrepareThreadForFaults();
-        task();
-    });
-}
 
 } // namespace Platform

@@ -8,9 +8,14 @@ namespace Platform {
 
 namespace {
 
-const char* DriverName(Uint32 subsystem, const char* name)
+// As NoteDriverNames found them.
+char videoDriver[64];
+char audioDriver[64];
+
+void NoteDriverName(char (&to)[64], Uint32 subsystem, const char* (*currentDriver)())
 {
-    return SDL_WasInit(subsystem) && name ? name : "";
+    const char* name = SDL_WasInit(subsystem) ? currentDriver() : nullptr;
+    std::snprintf(to, sizeof to, "%s", name ? name : "");
 }
 
 } // namespace
@@ -34,14 +39,20 @@ void SdlVersionText(char* text, size_t length)
     std::snprintf(text, length, "%d.%d.%d", version.major, version.minor, version.patch);
 }
 
+void NoteDriverNames()
+{
+    NoteDriverName(videoDriver, SDL_INIT_VIDEO, SDL_GetCurrentVideoDriver);
+    NoteDriverName(audioDriver, SDL_INIT_AUDIO, SDL_GetCurrentAudioDriver);
+}
+
 const char* VideoDriverName()
 {
-    return DriverName(SDL_INIT_VIDEO, SDL_GetCurrentVideoDriver());
+    return videoDriver;
 }
 
 const char* AudioDriverName()
 {
-    return DriverName(SDL_INIT_AUDIO, SDL_GetCurrentAudioDriver());
+    return audioDriver;
 }
 
 } // namespace Platform

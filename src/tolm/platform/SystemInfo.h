@@ -11,8 +11,11 @@ namespace Platform {
 void KernelVersionText(char* text, size_t length);
 // The SDL library the program runs with, "2.26.5", cut to the buffer.
 void SdlVersionText(char* text, size_t length);
-// The driver of SDL's video or audio subsystem; empty when that subsystem is not running. The text is
-// SDL's own and stays valid while the subsystem runs.
+// Notes the drivers SDL's video and audio subsystems run on, for VideoDriverName and AudioDriverName to
+// give: asking SDL itself may take the heap, which a crash may hold.
+void NoteDriverNames();
+// The driver of SDL's video or audio subsystem when they were last noted; empty when that subsystem
+// was not running.
 const char* VideoDriverName();
 const char* AudioDriverName();
 

@@ -162,6 +162,11 @@ Window::Window(std::string title, SDL_Window* sdlWindow, bool fullScreen)
     if (sdlWindow) {
         desktopId = DesktopIdOf(sdlWindow);
     }
+    // A crash takes the window off the screen through a connection of its own, which it cannot open
+    // then.
+    if (desktopId != 0) {
+        PrepareDesktopConnection();
+    }
 }
 
 Window::~Window()

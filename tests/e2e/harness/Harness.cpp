@@ -73,6 +73,8 @@
 //   crash                     an access violation on the main thread: the crash catcher writes its report
 //                             and shows its windows (this program serves them), then the program ends
 //   crash-beside-busy-loop    the same on a thread of its own while the main loop is held busy for good
+//   crash-heap-locked         a fault on the main thread inside the C library's heap, its lock held
+//   crash-display-locked      a fault on the main thread inside Xlib, the window's display locked
 // Input is handed to SDL's event queue, so it travels the program's own way: the window procedure, the
 // message queue, the widget manager. What a command causes happens in the updates after it: "click"
 // then "wait 1" sees the click handled. A click that opens a modal window goes on running the script
@@ -101,6 +103,7 @@
 #include "core/Random.h"
 #include "core/StringUtils.h"
 #include "diagnostics/CrashCatcher.h"
+#include "e2e/victim/CrashWays.h"
 #include "game/GameApp.h"
 #include "game/TitleScreen.h"
 #include "gamewidgets/BaseCursor.h"
@@ -109,7 +112,6 @@
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
-#include "platform/ExceptionFilter.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPresenter.h"
@@ -545,10 +547,16 @@ public:
     }
     void CrashBesideABusyLoop() override
     {
-        Platform::StartThread([this] { Crash(); }).detach();
+        std::thread([this] { Crash(); }).detach();
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+    void CrashWithTheHeapLocked() override { FaultWithTheHeapLocked(); }
+    void CrashWithTheDisplayLocked() override
+    {
+        FaultWithTheDisplayLocked(SDL_GetWindowFromID(WindowId()));
+        Crash();
     }
 
 private:

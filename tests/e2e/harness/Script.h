@@ -51,6 +51,11 @@ public:
     virtual void Crash() = 0;
     // An access violation on a thread of its own while the main loop is held busy for good.
     virtual void CrashBesideABusyLoop() = 0;
+    // A fault on the main thread inside the C library's heap, with its lock held.
+    virtual void CrashWithTheHeapLocked() = 0;
+    // A fault on the main thread inside an Xlib call on the window's display connection, with its lock
+    // held.
+    virtual void CrashWithTheDisplayLocked() = 0;
 };
 
 class ScriptRunner

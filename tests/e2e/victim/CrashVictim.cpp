@@ -2,9 +2,10 @@
 // "running-" ways run a whole application first. Options:
 // "--app" makes an application object first, "--demo PATH" has it record a demo into PATH, and
 // "--window" leaves the crash window on.
+#include "CrashWays.h"
 #include "app/TolmAppBase.h"
 #include "diagnostics/CrashCatcher.h"
-#include "platform/ExceptionFilter.h"
+#include "diagnostics/CrashReportLines.h"
 
 #include <atomic>
 #include <chrono>
@@ -157,11 +158,7 @@ __attribute__((noinline)) void FaultWhileTheHeapIsHeld()
 class BrokenInfoApp : public Tolm::TolmAppBase
 {
 public:
-    std::string GetProgramInfo() override
-    {
-        WriteToNull();
-        return std::string();
-    }
+    void AppendProgramInfo(SignalSafeText&) override { WriteToNull(); }
 };
 
 // Faults when the program's static objects are destroyed, after the application is gone.
@@ -232,18 +229,18 @@ public:
         if (ending == Ending::kCrashPathHangs) {
             WriteToNull();
         }
-        Platform::StartThread([] { WriteToNull(); }).detach();
+        std::thread([] { WriteToNull(); }).detach();
         while (ending == Ending::kLoopHeldBusy) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
-    std::string GetProgramInfo() override
+    void AppendProgramInfo(SignalSafeText& text) override
     {
         while (ending == Ending::kCrashPathHangs) {
             pause();
         }
-        return TolmAppBase::GetProgramInfo();
+        TolmAppBase::AppendProgramInfo(text);
     }
 
 private:
@@ -283,6 +280,9 @@ const std::map<std::string, void (*)()> kFaults = {
     {"heap", CorruptHeap},
     {"fault-in-allocator", FaultInsideTheAllocator},
     {"heap-held", FaultWhileTheHeapIsHeld},
+    {"heap-locked", FaultWithTheHeapLocked},
+    // A thread started as any library or new code may start one, which overflows its stack.
+    {"plain-thread-overflow", [] { std::thread([] { Recurse(0); }).join(); }},
 };
 
 } // namespace
