@@ -16,6 +16,10 @@ make_workspace() {
     pids=()
     trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
+    # Mesa keeps its compiled shaders in the cache folder, and a program that crashes leaves what it had
+    # in the temporary folder: the test's own, never the user's.
+    export XDG_CACHE_HOME=$work/cache TMPDIR=$work/tmp
+    mkdir "$TMPDIR"
     # For sanitizer builds: what the desktop's own libraries keep until the process ends is not ours.
     local rules
     rules=$(dirname "${BASH_SOURCE[0]}")/../sanitizers
@@ -68,14 +72,44 @@ fail() {
     exit 1
 }
 
-# The id of the visible window with that exact title, waiting up to 20 seconds for it.
+# Asks the X server ($@: xwininfo, xdotool search, import...) and prints the answer. A query that walks
+# the window tree fails with an X error when a window goes away while it reads it (a box answered, a
+# splash giving way), which says nothing about what the test asks: it is asked again, up to 20 times. A
+# failure without a word on stderr (xdotool finding no window) is the answer itself.
+x_query() {
+    local output errors status
+    errors=$(mktemp "$work/x_query.XXXXXX")
+    for _ in $(seq 20); do
+        status=0
+        output=$("$@" 2> "$errors") || status=$?
+        if [ "$status" = 0 ] || [ ! -s "$errors" ]; then
+            break
+        fi
+        sleep 0.1
+    done
+    [ -z "$output" ] || printf '%s\n' "$output"
+    [ "$status" = 0 ] || cat "$errors" >&2
+    rm -f "$errors"
+    return "$status"
+}
+
+# The id of the visible window with that exact title, waiting up to 30 seconds for it.
 wait_for_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+    local id
+    for _ in $(seq 150); do
+        id=$(x_query xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
 }
 
 # "r,g,b" of one pixel of the whole screen.
 screen_pixel() {
-    import -window root "$work/screen.png"
+    x_query import -window root "$work/screen.png"
     convert "$work/screen.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
 

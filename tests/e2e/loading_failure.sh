@@ -17,7 +17,7 @@ printf '<ResourceManifest>\n<Resources id="Blocks">\n<SetDefaults path="gfx/bloc
 
 # The ids of the visible top-level windows titled "FATAL ERROR".
 error_boxes() {
-    xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "FATAL ERROR".*/\1/p'
+    x_query xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "FATAL ERROR".*/\1/p'
 }
 
 "$work/program/quendara" 2> "$work/run.log" &

@@ -13,7 +13,7 @@ wait_for_window "Quendara v.1.3" > /dev/null || fail "no window"
 status=0
 timeout 20 "$program" 2> "$work/second.log" || status=$?
 [ "$status" = 0 ] || fail "second copy ended with $status"
-[ "$(xdotool search --onlyvisible --name '^Quendara v\.1\.3$' | wc -l)" = 1 ] || fail "two windows"
+[ "$(x_query xdotool search --onlyvisible --name '^Quendara v\.1\.3$' | wc -l)" = 1 ] || fail "two windows"
 kill -0 "${pids[0]}" || fail "the first copy ended"
 ! grep -q "Update Count" "$work/second.log" || fail "the second copy ran a main loop"
 

@@ -13,7 +13,7 @@ make_workspace
 "$program" 2> "$work/first.log" &
 pids+=($!)
 window=$(wait_for_window "Quendara v.1.3") || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] || fail "full-screen window is ${WIDTH}x${HEIGHT}"
 sleep 1.5
 [ "$(stored_value InProgress)" = 01000000 ] || fail "InProgress not set while running"
@@ -36,7 +36,7 @@ sed -i 's/^value ScreenMode 4 01000000$/value ScreenMode 4 00000000/' "$store"
 "$program" 2> "$work/second.log" &
 pids+=($!)
 window=$(wait_for_window "Quendara v.1.3") || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x${HEIGHT}"
 [ "$X" = 112 ] && [ "$Y" = 64 ] || fail "window at $X,$Y, not centred"
 sleep 1.5
