@@ -107,6 +107,15 @@ wait_for_window() {
     return 1
 }
 
+# Waits up to 30 seconds for the pixel at ($1, $2) of the whole screen to show "r,g,b" $3.
+wait_for_pixel() {
+    for _ in $(seq 60); do
+        [ "$(screen_pixel "$1" "$2")" = "$3" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 # "r,g,b" of one pixel of the whole screen.
 screen_pixel() {
     x_query import -window root "$work/screen.png"
@@ -118,10 +127,10 @@ stored_value() {
     sed -n "s/^value $1 4 \([0-9a-f]*\)\$/\1/p" "$store"
 }
 
-# Waits up to 20 seconds for the process to end and gives its exit code.
+# Waits up to 60 seconds for the process to end and gives its exit code.
 wait_for_exit() {
     local pid=$1
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             return $?

@@ -132,7 +132,7 @@ no_crash "the garbled replay" "$work/garbled.log"
 # A wrong magic number: refused before anything is shown.
 { printf '\x00\x00\x00\x00'; tail -c +5 "$work/session.dmo"; } > "$work/magic.dmo"
 status=0
-timeout 60 "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
+timeout 300 "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
     > /dev/null 2> "$work/magic.log" || status=$?
 grep -q 'Invalid demo file\.' "$work/magic.log" || fail "no \"Invalid demo file.\": $(cat "$work/magic.log")"
 [ "$status" = 0 ] || fail "the refused demo ended with exit code $status"

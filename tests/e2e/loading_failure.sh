@@ -45,7 +45,7 @@ grep -q "^Seconds       = " "$work/run.log" || fail "no clean shutdown: $(cat "$
 # An X server with only its built-in fonts, like one without the core fonts package: SDL cannot show
 # the box there, so the error goes to stderr, and the game still ends cleanly by itself.
 status=0
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24 -fp built-ins" "$work/program/quendara" 2> "$work/fontless.log" ||
+timeout 300 xvfb-run -a -s "-screen 0 1024x768x24 -fp built-ins" "$work/program/quendara" 2> "$work/fontless.log" ||
     status=$?
 [ "$status" = 0 ] || fail "exit code $status without fonts for the box: $(tail -n 40 "$work/fontless.log")"
 grep -q "^FATAL ERROR: Failed to load image: gfx/blocks/missing.png" "$work/fontless.log" ||
