@@ -82,6 +82,9 @@ cmake --build --preset "$preset"
 sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT
 mkdir "$sandbox/tmp" "$sandbox/cache"
+# As the system's: tests that drop root to another user reach their folders through it.
+chmod 755 "$sandbox"
+chmod 1777 "$sandbox/tmp"
 # A build inside a test keeps the compiler cache it would have had.
 if command -v ccache > /dev/null; then
     CCACHE_DIR=$(ccache -k cache_dir)
