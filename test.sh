@@ -4,9 +4,13 @@
 # whole in one process, once in its own order and once shuffled. With --asan, all of that in the
 # debug-asan preset (AddressSanitizer and UndefinedBehaviorSanitizer, with the leak rules of
 # tests/sanitizers/), the whole-program tests included.
+# A failure in one stage does not stop the others: the run ends with the list of what failed. The tests
+# run with a temporary folder and a cache folder of their own, which must be empty again at the end.
 # Usage: ./test.sh [--asan] [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")"
+
+failures=()
 
 preset=release
 if [ "${1:-}" = --asan ]; then
@@ -22,7 +26,7 @@ fi
 # folder of its own that holds the data set's archive, as the program's folder does; a test that
 # leaves a file there, other than a picture to be looked at, fails the run too.
 run_suites_whole() {
-    local logs suite name order folder leftover failed=0
+    local logs suite name order folder leftover
     logs=$(mktemp -d)
     for order in declared shuffled; do
         for suite in "$PWD/build/$preset"/tests/test_*; do
@@ -50,12 +54,21 @@ run_suites_whole() {
         if [ -e "$folder.failed" ]; then
             echo "Run whole in one process, ${folder##*/} failed:" >&2
             cat "$log" >&2
-            failed=1
+            failures+=("${folder##*/} run whole")
         fi
     done
     rm -rf "$logs"
-    [ "$failed" = 0 ] || exit 1
-    echo "Every suite passed whole in one process, in its own order and shuffled."
+}
+
+# What the tests left in their temporary and cache folders, which each test's own folders should have held.
+check_leftovers() {
+    local leftover
+    leftover=$(cd "$sandbox" && find tmp cache -mindepth 1 -maxdepth 2 | sort)
+    if [ -n "$leftover" ]; then
+        echo "Left behind by the tests:" >&2
+        echo "$leftover" >&2
+        failures+=("files left behind")
+    fi
 }
 
 deps/install.sh deps/build-and-play.txt deps/package.txt deps/test.txt
@@ -65,5 +78,26 @@ else
     cmake --preset "$preset" >/dev/null
 fi
 cmake --build --preset "$preset"
-ctest --preset "$preset" --parallel "$(nproc)" "$@"
+
+sandbox=$(mktemp -d)
+trap 'rm -rf "$sandbox"' EXIT
+mkdir "$sandbox/tmp" "$sandbox/cache"
+# As the system's: tests that drop root to another user reach their folders through it.
+chmod 755 "$sandbox"
+chmod 1777 "$sandbox/tmp"
+# A build inside a test keeps the compiler cache it would have had.
+if command -v ccache > /dev/null; then
+    CCACHE_DIR=$(ccache -k cache_dir)
+    export CCACHE_DIR
+fi
+export TMPDIR=$sandbox/tmp XDG_CACHE_HOME=$sandbox/cache
+
+ctest --preset "$preset" --parallel "$(nproc)" "$@" || failures+=(ctest)
 [ $# -gt 0 ] || run_suites_whole
+check_leftovers
+if [ ${#failures[@]} -gt 0 ]; then
+    echo "FAILED:" >&2
+    printf '    %s\n' "${failures[@]}" >&2
+    exit 1
+fi
+echo "Every test passed: under ctest$([ $# -gt 0 ] || echo ", and each suite whole in one process, in its own order and shuffled")."

@@ -1,5 +1,5 @@
-// What every fuzz target that writes files shares: a folder of its own per fuzzing process, removed at
-// exit, so that runs side by side never write each other's inputs and nothing is left behind. A target
+// What every fuzz target that writes files shares: a folder of its own per fuzzing process, removed when
+// the process ends, so that runs side by side never write each other's inputs and nothing is left behind. A target
 // that reads several files cuts one input into the files of one case; the parts of an input are
 // separated by kPartSeparator, and the seed inputs in the corpus show the layout each target expects.
 #pragma once
@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <spawn.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace ScratchFolder {
@@ -28,12 +31,39 @@ inline void RemoveFolder()
     std::filesystem::remove_all(*folder, ignored);
 }
 
+// A target that finds a fault ends by a signal, past every exit handler, whether a fuzzer runs it or its
+// finding is replayed by hand: a shell that waits for the end of the process's side of a pipe, however the
+// process ends, then removes the folder.
+inline void RemoveFolderAtTheEnd()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::string script = "cat > /dev/null; rm -rf -- \"$0\"";
+    std::string path = folder->string();
+    char shell[] = "sh";
+    char option[] = "-c";
+    char* arguments[] = {shell, option, script.data(), path.data(), nullptr};
+    pid_t watcher = 0;
+    posix_spawn(&watcher, "/bin/sh", &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[0]);
+}
+
 inline const std::filesystem::path& Path()
 {
     if (!folder) {
         std::string name = "quendara-fuzz-" + std::to_string(std::random_device()());
         folder = new std::filesystem::path(std::filesystem::temp_directory_path() / name);
         std::filesystem::create_directories(*folder);
+        RemoveFolderAtTheEnd();
+        // At once on a plain exit, for whoever looks at the temporary folder right after.
         std::atexit(RemoveFolder);
     }
     return *folder;

@@ -4,7 +4,8 @@
 // Odd: the rest is the slot file as it stands on the disk, any length; the profile must open it exactly
 // when its first 944 bytes unscramble to a record of version 1 with a matching checksum, and otherwise
 // set it aside and open none.
-// A profile that opens saves again (the file must be the record with its pads cleared), answers every
+// A profile that opens saves again (the file must be the record with its pads cleared and a level below 1,
+// which the profile reads as 1, raised to 1), answers every
 // accessor, lays its level in progress on a board and takes it back, and adds to its counters past their
 // range.
 #include "ScratchFolder.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr size_t kSize = 944;
+constexpr size_t kLevelOffset = 24;
 constexpr size_t kChecksumOffset = 940;
 using Record = std::array<uint8_t, kSize>;
 
@@ -128,6 +130,9 @@ bool SavesAsLoaded(UserProfile* profile, Record plain)
     }
     for (size_t pad : {45, 46, 47, 936, 937, 938, 939}) {
         plain[pad] = 0;
+    }
+    if (int32_t(GetInt32(plain, kLevelOffset)) < 1) {
+        PutInt32(plain, kLevelOffset, 1);
     }
     const Record expected = Sealed(plain);
     return ReadBack(SlotPath()) == std::vector<uint8_t>(expected.begin(), expected.end());

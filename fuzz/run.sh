@@ -7,6 +7,7 @@
 # Usage: fuzz/run.sh [-t SECONDS] [-j PARALLEL] [TARGET...]   (default: 60 s each, 4 at a time, all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source fuzz/scratch.bash
 
 seconds=60
 parallel=4
@@ -52,23 +53,18 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-# The sanitizer builds' leak rules, as the tests take them.
-leak_rules=$PWD/tests/sanitizers/lsan.supp
-
 # One run: a target from one corpus, in its own folder. A finding, a leak, a time-out and an exit of the
 # target's own all count as a failure.
 run_one() {
     local name=$1 corpus=$2
     local folder=$scratch/$name.$corpus
-    mkdir -p "$folder/work" "$folder/tmp" "$folder/home" "$folder/corpus" "$folder/artifacts"
+    mkdir -p "$folder/corpus" "$folder/artifacts"
     local inputs=("$folder/corpus")
     [ "$corpus" = empty ] || inputs+=("$PWD/fuzz/corpus/$name")
     local status=0
-    env -C "$folder/work" TMPDIR="$folder/tmp" HOME="$folder/home" XDG_DATA_HOME="$folder/home/data" \
-        XDG_CONFIG_HOME="$folder/home/config" XDG_CACHE_HOME="$folder/home/cache" \
-        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
-        LSAN_OPTIONS="suppressions=$leak_rules" \
-        "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=30 \
+    local in_scratch
+    prepare_scratch "$folder"
+    "${in_scratch[@]}" "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=30 \
         -artifact_prefix="$folder/artifacts/" "${inputs[@]}" > "$folder/log" 2>&1 &
     echo $! > "$folder/pid"
     wait $! || status=$?

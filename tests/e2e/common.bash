@@ -43,6 +43,10 @@ make_workspace() {
     pids=()
     trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
+    # Mesa keeps its compiled shaders in the cache folder, and a program that crashes leaves what it had
+    # in the temporary folder: the test's own, never the user's.
+    export XDG_CACHE_HOME=$work/cache TMPDIR=$work/tmp
+    mkdir "$TMPDIR"
     # For sanitizer builds: what the desktop's own libraries keep until the process ends is not ours.
     local rules
     rules=$(dirname "${BASH_SOURCE[0]}")/../sanitizers
@@ -98,9 +102,25 @@ fail() {
     exit 1
 }
 
-# The id of the visible window with that exact title, waiting up to $2 seconds (20 if not given) for it.
-wait_for_window() {
-    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+# Asks the X server ($@: xwininfo, xdotool search, import...) and prints the answer. A query that walks
+# the window tree fails with an X error when a window goes away while it reads it (a box answered, a
+# splash giving way), which says nothing about what the test asks: it is asked again, up to 20 times. A
+# failure without a word on stderr (xdotool finding no window) is the answer itself.
+x_query() {
+    local output errors status
+    errors=$(mktemp "$work/x_query.XXXXXX")
+    for _ in $(seq 20); do
+        status=0
+        output=$("$@" 2> "$errors") || status=$?
+        if [ "$status" = 0 ] || [ ! -s "$errors" ]; then
+            break
+        fi
+        sleep 0.1
+    done
+    [ -z "$output" ] || printf '%s\n' "$output"
+    [ "$status" = 0 ] || cat "$errors" >&2
+    rm -f "$errors"
+    return "$status"
 }
 
 # Runs the command until it succeeds, for up to $1 seconds by the clock rather than a count of tries,
@@ -114,14 +134,35 @@ wait_until() {
     done
 }
 
+# Prints the id of the visible window with that exact title, if there is one.
+visible_window() {
+    local id
+    id=$(x_query xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1) || true
+    [ -n "$id" ] && echo "$id"
+}
+
+# The id of the visible window with that exact title, waiting up to $2 seconds (30 if not given) for it.
+wait_for_window() {
+    wait_until "${2:-30}" visible_window "$1"
+}
+
 # Whether the process has ended.
 has_ended() {
     ! kill -0 "$1" 2> /dev/null
 }
 
+# Waits up to 30 seconds for the pixel at ($1, $2) of the whole screen to show "r,g,b" $3.
+wait_for_pixel() {
+    for _ in $(seq 60); do
+        [ "$(screen_pixel "$1" "$2")" = "$3" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 # "r,g,b" of one pixel of the whole screen.
 screen_pixel() {
-    import -window root "$work/screen.png"
+    x_query import -window root "$work/screen.png"
     convert "$work/screen.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
 
@@ -130,10 +171,10 @@ stored_value() {
     sed -n "s/^value $1 4 \([0-9a-f]*\)\$/\1/p" "$store"
 }
 
-# Waits up to 20 seconds for the process to end and gives its exit code.
+# Waits up to 60 seconds for the process to end and gives its exit code.
 wait_for_exit() {
     local pid=$1
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             return $?

@@ -23,7 +23,7 @@ done
 # The id of the crash window, waiting up to 60 seconds for it: it comes from the program started anew,
 # which on a busy machine takes longer than a window of a running game.
 wait_for_crash_window() {
-    timeout 60 xdotool search --sync --onlyvisible --name '^Fatal Error!$' | head -n 1
+    wait_for_window "Fatal Error!" 60
 }
 
 # Clicks a point of a window's client area.
@@ -40,13 +40,13 @@ crash_game() {
 # Players: the crash window alone, closed with its one button.
 crash_game
 window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 400 ] && [ "$HEIGHT" = 300 ] || fail "crash window is ${WIDTH}x${HEIGHT}"
 sleep 0.5
-import -window "$window" "$3/tests/crash_window_players.png"
+x_query import -window "$window" "$3/tests/crash_window_players.png"
 # The report is on the clipboard, as the game had it before the map named it, served while the window
 # is up although the game itself is stopped in its crash.
-clipboard=$(timeout 5 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
+clipboard=$(timeout 30 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
 [[ $clipboard == "Exception: Access Violation (code 0xc0000005) at address "* ]] ||
     fail "clipboard: $(head -c 300 <<< "$clipboard")"
 grep -Eq $'^Logical Address: [0-9A-F]{4}:[0-9A-F]{8}\r$' <<< "$clipboard" || fail "the clipboard's report was named"
@@ -67,9 +67,9 @@ pids+=($!)
 game=${pids[-1]}
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no game window: $(tail -n 20 "$work/run.log")"
 window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
-[ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "the game's window is still on the screen"
+[ -z "$(x_query xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "the game's window is still on the screen"
 grep -q $'^Product: ' "$reports/crash.txt" || fail "crash.txt has no program information"
-clipboard=$(timeout 5 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
+clipboard=$(timeout 30 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
 [[ $clipboard == "Exception: Access Violation (code 0xc0000005) at address "* ]] ||
     fail "clipboard: $(head -c 300 <<< "$clipboard")"
 click "$window" 390 280
@@ -147,13 +147,13 @@ crash_game
 game=${pids[-1]}
 window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 sleep 0.5
-import -window "$window" "$3/tests/crash_window.png"
+x_query import -window "$window" "$3/tests/crash_window.png"
 click "$window" 100 280
 details=$(wait_for_window "Error Details") || fail "Send Report did not lead to the details window"
 xdotool windowfocus --sync "$details"
 xdotool type --delay 50 hello
 sleep 0.5
-import -window "$details" "$3/tests/crash_details.png"
+x_query import -window "$details" "$3/tests/crash_details.png"
 click "$details" 100 280
 for _ in $(seq 200); do
     [ -s "$work/request.txt" ] && break

@@ -10,7 +10,7 @@ make_workspace
 
 # The number of light pixels (the arrow's white and cream) in the w x h box at (x, y) of the screen.
 light_pixels() {
-    import -window root "$work/screen.png"
+    x_query import -window root "$work/screen.png"
     convert "$work/screen.png" -crop "$3x$4+$1+$2" +repage -fx '(r>0.85 && g>0.8 && b>0.72) ? 1 : 0' \
         -format '%[fx:round(mean*w*h)]' info:
 }

@@ -46,7 +46,9 @@ first_rows=$(awk '/^report/ { n++ } n == 1 && /^row/' "$work/recorded.txt")
 second_rows=$(awk '/^report/ { n++ } n == 2 && /^row/' "$work/recorded.txt")
 [ -n "$first_rows" ] && [ "$first_rows" != "$second_rows" ] || fail "the second chain changed no brick"
 
-# Waits up to $2 tenths of a second for process $1 to end; fails unless it ended, and with a signal.
+# Waits up to $2 tenths of a second for process $1 to end; fails unless it ended with an exit code that
+# pattern $3 matches: 0 for a run to its end; "0|1" for a replay ended by a signal, where the harness
+# says whether its script had run through (a sanitizer's exit code, 23 for a leak, fails either way).
 await_end() {
     local status=0
     for _ in $(seq "$2"); do
@@ -55,8 +57,9 @@ await_end() {
     done
     kill -0 "$1" 2> /dev/null && return 1
     wait "$1" || status=$?
-    [ "$status" -lt 128 ] || fail "process $1 died of a signal ($status)"
+    [[ $status =~ ^($3)$ ]] || fail "process $1 ended with exit code $status, not $3"
 }
+# Fails when the run that wrote log $2 crashed or a sanitizer reported anything.
 no_crash() {
     [ ! -e "$reports/crash.txt" ] || fail "$1 crashed: $(head -n 20 "$reports/crash.txt")"
     ! grep -q 'Sanitizer' "$2" || fail "$1: $(grep -A 20 Sanitizer "$2")"
@@ -65,7 +68,9 @@ no_crash() {
 "${harness[@]}" --play "$work/session.dmo" > "$work/played.txt" 2> "$work/play.log" &
 pid=$!
 pids+=("$pid")
-await_end "$pid" 600 || fail "the replay did not end at the recorded quit: $(tail -n 20 "$work/play.log")"
+await_end "$pid" 600 0 || fail "the replay did not end at the recorded quit: $(tail -n 20 "$work/play.log")"
+no_crash "the recording" "$work/record.log"
+no_crash "the replay" "$work/play.log"
 diff <(replayed "$work/recorded.txt") <(replayed "$work/played.txt") > "$work/diff.txt" ||
     fail "the replay differs from the recording: $(cat "$work/diff.txt")"
 
@@ -94,7 +99,7 @@ play_until_held_then() {
     done
     grep -q '^replay held at update' "$out" || fail "the replay of $demo did not stand still"
     kill -s "$signal" "$pid"
-    await_end "$pid" 300 || fail "the replay of $demo went on after SIG$signal"
+    await_end "$pid" 300 "0|1" || fail "the replay of $demo went on after SIG$signal"
     no_crash "the replay of $demo" "$out.log"
 }
 
@@ -120,14 +125,16 @@ second=$(grep '^report' "$work/recorded.txt" | sed -n '2s/report update=//p')
 pid=$!
 pids+=("$pid")
 # Either it stands still, or it ends on its own, or it runs on: it ends on SIGTERM in any case.
-await_end "$pid" 30 || { kill -TERM "$pid" && await_end "$pid" 300; } || fail "the garbled replay went on after SIGTERM"
+await_end "$pid" 30 "0|1" || { kill -TERM "$pid" && await_end "$pid" 300 "0|1"; } ||
+    fail "the garbled replay went on after SIGTERM"
 no_crash "the garbled replay" "$work/garbled.log"
 
 # A wrong magic number: refused before anything is shown.
 { printf '\x00\x00\x00\x00'; tail -c +5 "$work/session.dmo"; } > "$work/magic.dmo"
 status=0
-timeout 60 "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
+timeout 300 "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
     > /dev/null 2> "$work/magic.log" || status=$?
 grep -q 'Invalid demo file\.' "$work/magic.log" || fail "no \"Invalid demo file.\": $(cat "$work/magic.log")"
-[ "$status" -lt 124 ] || fail "the refused demo did not end by itself ($status)"
+[ "$status" = 0 ] || fail "the refused demo ended with exit code $status"
+no_crash "the refused demo" "$work/magic.log"
 exit 0

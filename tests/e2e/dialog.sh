@@ -51,8 +51,8 @@ xdotool mouseup 1
 wait_for_line "slider=1.00"
 
 shot=$3/tests/dialog_showcase.png
-eval "$(xdotool getwindowgeometry --shell "$window")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
+x_query import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
 pixel() {
     convert "$shot" -crop "1x1+$1+$2" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }

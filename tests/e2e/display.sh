@@ -32,7 +32,7 @@ printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 00000000\nvalue Is3D 4 00000000
 
 # Screen column x from row top, count rows, one "r,g,b" per line.
 screen_column() {
-    import -window root "$work/screen.png"
+    x_query import -window root "$work/screen.png"
     convert "$work/screen.png" -crop "1x$3+$1+$2" -depth 8 txt:- |
         sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
@@ -84,17 +84,17 @@ toggle_to_width() {
     xdotool key --window "$window" alt+Return || fail "depth $depth: Alt+Enter could not be sent"
     for _ in $(seq 50); do
         sleep 0.2
-        eval "$(xdotool getwindowgeometry --shell "$window")"
+        eval "$(x_query xdotool getwindowgeometry --shell "$window")"
         [ "$WIDTH" = "$1" ] && break
     done
-    [ "$(xdotool search --onlyvisible --name "^Quendara v.1.3\$" | head -n 1)" = "$window" ] ||
+    [ "$(x_query xdotool search --onlyvisible --name "^Quendara v.1.3\$" | head -n 1)" = "$window" ] ||
         fail "depth $depth: the switch to a width of $1 made another window"
 }
 
 "$program" 2> "$work/run.log" &
 pids+=($!)
 window=$(wait_for_window "Quendara v.1.3") || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x${HEIGHT}"
 # Clicks cut the splashes short until the menu's sky shows.
 for _ in $(seq 60); do

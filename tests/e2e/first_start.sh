@@ -26,7 +26,7 @@ profiles="$XDG_DATA_HOME/Tarvel Studio/Quendara/profiles"
 
 # "r,g,b" of the game's pixel (x, y), read from the game's window, full screen or not.
 game_pixel() {
-    import -window "$window" "$work/window.png"
+    x_query import -window "$window" "$work/window.png"
     convert "$work/window.png" -scale '800x600!' -crop "1x1+$1+$2" \
         -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
@@ -114,7 +114,7 @@ pointer_shown() {
     local count
     for _ in $(seq 20); do
         sleep 0.3
-        import -window "$window" "$work/window.png"
+        x_query import -window "$window" "$work/window.png"
         count=$(convert "$work/window.png" -scale '800x600!' -crop "16x24+$1+$2" +repage \
             -fx '(r>0.85 && g>0.8 && b>0.72) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:)
         [ "$count" -ge 20 ] && return 0
@@ -124,7 +124,7 @@ pointer_shown() {
 }
 
 shot() {
-    import -window root "$shots/first_$1.png"
+    x_query import -window root "$shots/first_$1.png"
 }
 
 # Waits up to 60 seconds for a line of the log to start with the text.
@@ -140,7 +140,7 @@ wait_for_line() {
 # game's last words.
 window_geometry() {
     local geometry
-    geometry=$(xdotool getwindowgeometry --shell "$window" 2> /dev/null) ||
+    geometry=$(x_query xdotool getwindowgeometry --shell "$window" 2> /dev/null) ||
         fail "the game's window is gone: $(tail -n 40 "$work"/*.log)"
     eval "$geometry"
 }
@@ -171,7 +171,7 @@ key() {
 board_rows() {
     point 760 560
     sleep 0.3
-    import -window "$window" "$work/board.png"
+    x_query import -window "$window" "$work/board.png"
     convert "$work/board.png" -scale '800x600!' -crop 576x432+112+70 +repage -scale '16x12!' txt:- |
         awk -F'[(),: ]+' 'NR > 1 {
             r = $3; g = $4; b = $5

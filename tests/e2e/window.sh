@@ -13,11 +13,10 @@ make_workspace
 "$program" 2> "$work/first.log" &
 pids+=($!)
 window=$(wait_for_window "Quendara v.1.3") || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] || fail "full-screen window is ${WIDTH}x${HEIGHT}"
-sleep 1.5
+wait_for_pixel 1020 764 "0,0,0" || fail "the picture does not cover the screen"
 [ "$(stored_value InProgress)" = 01000000 ] || fail "InProgress not set while running"
-[ "$(screen_pixel 1020 764)" = "0,0,0" ] || fail "the picture does not cover the screen"
 kill -TERM "${pids[0]}"
 status=0
 wait_for_exit "${pids[0]}" || status=$?
@@ -36,11 +35,10 @@ sed -i 's/^value ScreenMode 4 01000000$/value ScreenMode 4 00000000/' "$store"
 "$program" 2> "$work/second.log" &
 pids+=($!)
 window=$(wait_for_window "Quendara v.1.3") || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x${HEIGHT}"
 [ "$X" = 112 ] && [ "$Y" = 64 ] || fail "window at $X,$Y, not centred"
-sleep 1.5
-[ "$(screen_pixel 400 590)" = "0,0,0" ] || fail "no picture in the window"
+wait_for_pixel 400 590 "0,0,0" || fail "no picture in the window"
 [ "$(screen_pixel 20 20)" = "255,255,255" ] || fail "the window covers the desktop"
 xdotool key --window "$window" alt+F4
 status=0

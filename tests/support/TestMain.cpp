@@ -47,6 +47,8 @@ class FileLayerPerTest : public testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    // Mesa would keep the shaders the GL tests compile in the user's cache folder.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     testing::InitGoogleMock(&argc, argv);
     testProcess = getpid();
     testing::UnitTest::GetInstance()->listeners().Append(new FileLayerPerTest);
