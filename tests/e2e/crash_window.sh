@@ -84,7 +84,7 @@ expect_crash_window_alone() {
     local window status=0
     window=$(wait_for_crash_window) || fail "$1: no crash window: $(tail -n 20 "$work/run.log")"
     [ -z "$(xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "$1: the game's window is still on the screen"
-    grep -q $'^Product: Quendara\r$' "$work/game/crash.txt" || fail "$1: crash.txt has no program information"
+    grep -q $'^Product: Quendara\r$' "$reports/crash.txt" || fail "$1: crash.txt has no program information"
     click "$window" 390 280
     wait_for_exit "$2" || status=$?
     [ "$status" = $((128 + $3)) ] || fail "$1: exit code $status"
@@ -93,7 +93,7 @@ expect_crash_window_alone() {
 # Crashes on the main thread with a lock held that the crash path must not wait for: the heap's, and the
 # display connection's that SDL draws through.
 for way in crash-heap-locked crash-display-locked; do
-    rm -f "$work/game/crash.txt"
+    rm -f "$reports/crash.txt"
     "$harness" --data "$work/game" --run "wait 100; $way" 2> "$work/run.log" &
     pids+=($!)
     expect_crash_window_alone "$way" "${pids[-1]}" 11
@@ -105,7 +105,7 @@ done
 cp "$1" "$work/game/quendara"
 mkdir -p "$(dirname "$store")"
 for signal in ABRT FPE; do
-    rm -f "$work/game/crash.txt"
+    rm -f "$reports/crash.txt"
     printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 00000000\nend\n' > "$store"
     "$work/game/quendara" 2> "$work/run.log" &
     pids+=($!)
