@@ -19,6 +19,13 @@ with_xvfb() {
         rm -rf "$folder"
         fail "no X server"
     fi
+    # The number comes as the server sets up; its first client may still be turned away for a moment.
+    local tries=0
+    until DISPLAY=:$number xdpyinfo > /dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || { kill "$server" 2> /dev/null; rm -rf "$folder"; fail "the X server :$number never answered"; }
+        sleep 0.1
+    done
     DISPLAY=:$number "$@" || status=$?
     kill "$server" 2> /dev/null || true
     wait "$server" 2> /dev/null || true
