@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Tolm;
@@ -245,8 +246,8 @@ public:
 private:
     SDL_Texture* Texture(MemoryImage& image, SDL_BlendMode mode)
     {
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 image.width, image.height);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (texture) {
             SDL_UpdateTexture(texture, nullptr, image.GetBits(), image.width * 4);
             SDL_SetTextureBlendMode(texture, mode);
@@ -326,12 +327,28 @@ void BM_ReadBackOnly_x888(benchmark::State& state)
     }
 }
 
-} // namespace
+// Names are "frame/side"; the 3D and the software frames are rows of their own, each beside the
+// references drawing as it does.
+int RegisterAll()
+{
+    const std::pair<const char*, void (*)(benchmark::State&)> entries[] = {
+        {"frame_3d/ours", BM_Frame3D_x888},
+        {"frame_3d/ours_565", BM_Frame3D_565},
+        {"frame_3d/one_triangle_list", BM_OneBatchReference_x888},
+        {"frame_3d/read_back_only", BM_ReadBackOnly_x888},
+        {"frame_software/ours", BM_FrameSoftware_x888},
+        {"frame_software/ours_565", BM_FrameSoftware_565},
+        {"frame_software/sdl2_render_geometry", BM_RenderGeometryReference_x888},
+    };
+    for (const auto& [name, function] : entries) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    }
+    return 0;
+}
 
-BENCHMARK(BM_Frame3D_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Frame3D_565)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_FrameSoftware_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_FrameSoftware_565)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_OneBatchReference_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_RenderGeometryReference_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_ReadBackOnly_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+const int registered = RegisterAll();
+
+} // namespace
