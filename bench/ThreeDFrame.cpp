@@ -133,7 +133,9 @@ void Frame(benchmark::State& state, SurfaceLayout layout, bool in3D)
         state.SkipWithError("no display");
         return;
     }
+    // A frame before the timing, as the game has drawn many: llvmpipe compiles its shaders then.
     int frame = 0;
+    stage.DrawFrame(frame++);
     for (auto _ : state) {
         stage.DrawFrame(frame++);
     }
@@ -184,7 +186,7 @@ void BM_OneBatchReference_x888(benchmark::State& state)
         quad(float((i * 37) % 736), float((i * 53) % 536), i < Sprites ? 64.0f : 16.0f);
     }
     Platform::DDSURFACEDESC2 desc;
-    for (auto _ : state) {
+    const auto draw = [&] {
         stage.display->d3d->EnsureScene();
         stage.display->d3d->PrepareTextures(*stage.sprite);
         device->DrawPrimitive(Platform::D3DPT_TRIANGLELIST, Platform::D3DFVF_TLVERTEX, vertices.data(),
@@ -192,6 +194,10 @@ void BM_OneBatchReference_x888(benchmark::State& state)
         stage.display->d3d->Flush();
         stage.display->drawSurface->Lock(nullptr, &desc, Platform::DDLOCK_WAIT | Platform::DDLOCK_READONLY);
         stage.display->drawSurface->Unlock(nullptr);
+    };
+    draw();
+    for (auto _ : state) {
+        draw();
     }
 }
 
@@ -304,6 +310,7 @@ void BM_RenderGeometryReference_x888(benchmark::State& state)
         return;
     }
     int frame = 0;
+    geometry.Draw(frame++);
     for (auto _ : state) {
         geometry.Draw(frame++);
     }
@@ -318,12 +325,16 @@ void BM_ReadBackOnly_x888(benchmark::State& state)
         return;
     }
     Platform::DDSURFACEDESC2 desc;
-    for (auto _ : state) {
+    const auto readBack = [&] {
         stage.display->d3d->EnsureScene();
         stage.display->GetScreenImage()->FillRect(Rect(0, 0, 1, 1), Color::White, 0);
         stage.display->d3d->Flush();
         stage.display->drawSurface->Lock(nullptr, &desc, Platform::DDLOCK_WAIT | Platform::DDLOCK_READONLY);
         stage.display->drawSurface->Unlock(nullptr);
+    };
+    readBack();
+    for (auto _ : state) {
+        readBack();
     }
 }
 
