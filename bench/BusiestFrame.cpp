@@ -14,9 +14,10 @@
 //   at the frames where most of them are in flight at once.
 // The references draw, onto the same screen, the board picture and then every picture our frame drew at
 // that point (particles, letters, brick cels, each stream's two strips and its droplet) as
-// support/DrawLog.h plays a frame. SDL2 and pixman lay each stream's strip down whole and straight, which
-// is not the same work. The frames are drawn into the 2D display's screen image as well, in 32 bits and
-// in 5-6-5, as the game draws on a display without 3D (support/SurfaceScreen.h).
+// support/DrawLog.h plays a frame. SDL2 and pixman would lay each stream's strip down whole and straight,
+// which is not the same work, so the lightning's frame has no such references. The frames are drawn into
+// the 2D display's screen image as well, in 32 bits and in 5-6-5, as the game draws on a display without
+// 3D (support/SurfaceScreen.h).
 // The lightning's streams are also measured alone, drawn over the board picture that goes back under
 // every frame outside the timing: ours; pixman compositing the streams' own triangles with the nearest
 // texel and their vertices' alpha, the triangles' maps and rows made beforehand, and its floor, as many
@@ -500,11 +501,12 @@ int RegisterAll()
     AddMicroseconds("screen_copy/memcpy", BM_Memcpy);
     const std::pair<const char*, SceneMaker> scenes[] = {{"board_alone", BoardAlone},
                                                          {"big_chain", BigChainAlone},
-                                                         {"big_chain_with_progress_streams", BigChainWithStreams},
-                                                         {"lightning", Lightning}};
+                                                         {"big_chain_with_progress_streams", BigChainWithStreams}};
     for (const auto& [name, make] : scenes) {
         AddFrameSides(name, BM_Frame, BM_FrameOnSurface, BM_FrameSdl, BM_FramePixman, make);
     }
+    // SDL2 and pixman would lay each stream down whole and straight: its comparisons are the streams'.
+    AddOurSides("lightning", BM_Frame, BM_FrameOnSurface, Lightning);
     AddMicroseconds("lightning_streams/ours", BM_StreamsOurs);
     AddMicroseconds("lightning_streams/pixman_triangles", BM_StreamsPixman, PixmanReplay::Meshes::Triangles);
     AddMicroseconds("lightning_streams/pixman_floor", BM_StreamsPixman, PixmanReplay::Meshes::TrianglesFloor);

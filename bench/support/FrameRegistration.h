@@ -14,12 +14,18 @@ void AddMicroseconds(const std::string& name, Function function, Arguments... ar
     benchmark::RegisterBenchmark(name.c_str(), function, arguments...)->Unit(benchmark::kMicrosecond);
 }
 
-template <typename Ours, typename OnSurface, typename Sdl, typename Pixman, typename Scene>
-void AddFrameSides(const std::string& frame, Ours ours, OnSurface onSurface, Sdl sdl, Pixman pixman, Scene scene)
+template <typename Ours, typename OnSurface, typename Scene>
+void AddOurSides(const std::string& frame, Ours ours, OnSurface onSurface, Scene scene)
 {
     AddMicroseconds(frame + "/ours", ours, scene);
     AddMicroseconds(frame + "/ours_x888", onSurface, scene, Platform::SurfaceLayout::Xrgb8888);
     AddMicroseconds(frame + "/ours_565", onSurface, scene, Platform::SurfaceLayout::Rgb565);
+}
+
+template <typename Ours, typename OnSurface, typename Sdl, typename Pixman, typename Scene>
+void AddFrameSides(const std::string& frame, Ours ours, OnSurface onSurface, Sdl sdl, Pixman pixman, Scene scene)
+{
+    AddOurSides(frame, ours, onSurface, scene);
     AddMicroseconds(frame + "/sdl2", sdl, scene);
     AddMicroseconds(frame + "/pixman", pixman, scene);
 }
