@@ -7,12 +7,12 @@ its report as JSON; the page gives each benchmark's median and the ratios of our
 benchmarks are named so that their figures land in the right row and column: bench/README.md.
 
 Usage: bench/report.py [--repetitions N] [--min-time SECONDS] [--kernels SET,...] [--no-build]
-                       [--rewrite] [--preset PRESET] [--out FILE] [PROGRAM...]
+                       [--keep] [--rewrite] [--preset PRESET] [--out FILE] [PROGRAM...]
 PROGRAM names programs to run (Blits or bench_Blits); without any, all of them run.
 --kernels runs the programs again with the game's blend kernels forced to each set named
 (QUENDARA_BLEND_KERNELS), a section of tables for each.
-Each run's report is kept in build/PRESET/bench/reports/; --rewrite writes the page again from the
-reports kept there, running nothing.
+Each run's report is kept in build/PRESET/bench/reports/: --keep keeps the tables of the programs not run
+this time from their last run, and --rewrite writes the page again from the reports, running nothing.
 """
 import argparse
 import datetime
@@ -37,37 +37,38 @@ SIMD_FLAGS = ("sse2", "ssse3", "sse4_1", "sse4_2", "avx", "avx2", "fma", "bmi2",
 
 def main():
     options = arguments()
-    programs_folder = SOURCE / "build" / options.preset / "bench"
-    wanted = [name.removeprefix("bench_") for name in options.programs]
-    if not options.no_build and not options.rewrite:
-        build(options.preset, wanted or sources())
-    reports = programs_folder / "reports"
+    folder = SOURCE / "build" / options.preset / "bench"
+    reports = folder / "reports"
     if options.rewrite:
-        runs = json.loads((reports / "runs.json").read_text())
-        sections = [json.loads((reports / name).read_text()) for name in runs["sections"]]
-        options.out.write_text(page(sections, runs, machine=runs["machine"]))
-        print("wrote %s" % options.out)
+        write_page(options.out, reports)
         return
-    programs = sorted(path for path in programs_folder.glob("bench_*") if is_program(path))
+    wanted = [name.removeprefix("bench_") for name in options.programs]
+    if not options.no_build:
+        build(options.preset, wanted or sources())
+    programs = sorted(path for path in folder.glob("bench_*") if is_program(path))
     if wanted:
         programs = [path for path in programs if path.name.removeprefix("bench_") in wanted]
     if not programs:
-        sys.exit("no benchmark programs in %s" % programs_folder)
+        sys.exit("no benchmark programs in %s" % folder)
     reports.mkdir(exist_ok=True)
-    started = time.monotonic()
-    names = []
-    sections = []
+    ran = json.loads((reports / "runs.json").read_text())["sections"] if options.keep else []
     for kernels in [None] + options.kernels:
         for program in programs:
             print("running %s%s" % (program.name, " with %s kernels" % kernels if kernels else ""), flush=True)
-            sections.append(run(program, options, kernels))
-            names.append("%s%s.json" % (sections[-1]["program"], "." + kernels if kernels else ""))
-            (reports / names[-1]).write_text(json.dumps(sections[-1]))
-    runs = {"repetitions": options.repetitions, "min_time": options.min_time, "sections": names,
-            "minutes": (time.monotonic() - started) / 60, "machine": processor()}
-    (reports / "runs.json").write_text(json.dumps(runs))
-    options.out.write_text(page(sections, runs, runs["machine"]))
-    print("wrote %s in %.1f minutes" % (options.out, runs["minutes"]))
+            section = run(program, options, kernels)
+            name = "%s%s.json" % (section["program"], "." + kernels if kernels else "")
+            (reports / name).write_text(json.dumps(section))
+            ran = [other for other in ran if other != name] + [name]
+    (reports / "runs.json").write_text(json.dumps({"sections": ran}))
+    write_page(options.out, reports)
+
+
+def write_page(out, reports):
+    names = json.loads((reports / "runs.json").read_text())["sections"]
+    sections = [json.loads((reports / name).read_text()) for name in names]
+    sections.sort(key=lambda section: (section["kernels"] or "", section["program"]))
+    out.write_text(page(sections, processor()))
+    print("wrote %s: %.1f minutes of runs" % (out, sum(section["seconds"] for section in sections) / 60))
 
 
 def arguments():
@@ -77,6 +78,7 @@ def arguments():
     parser.add_argument("--kernels", type=lambda text: [k for k in text.split(",") if k], default=[])
     parser.add_argument("--no-build", action="store_true")
     parser.add_argument("--rewrite", action="store_true", help="write the page from the reports kept, running nothing")
+    parser.add_argument("--keep", action="store_true", help="keep the other programs' tables of their last run")
     parser.add_argument("--preset", default="release")
     parser.add_argument("--out", type=pathlib.Path, default=SOURCE / "bench" / "results.md")
     parser.add_argument("programs", nargs="*")
@@ -115,6 +117,7 @@ def run(program, options, kernels):
             command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", *command]
         load_before = os.getloadavg()
         when = datetime.datetime.now()
+        started = time.monotonic()
         finished = subprocess.run(command, cwd=program.parent, env=environment, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE, text=True)
         load_after = os.getloadavg()
@@ -123,7 +126,8 @@ def run(program, options, kernels):
         report = json.loads(out.read_text()) if out.exists() else {"context": {}, "benchmarks": []}
     return {"program": program.name.removeprefix("bench_"), "kernels": kernels, "report": report,
             "when": when.strftime("%Y-%m-%d %H:%M"), "load": (load_before, load_after),
-            "failed": finished.returncode != 0}
+            "seconds": time.monotonic() - started, "repetitions": options.repetitions,
+            "min_time": options.min_time, "failed": finished.returncode != 0}
 
 
 # A benchmark's name, "case/side" or "case/side/more of the case", as the row and the column it goes in.
@@ -201,7 +205,7 @@ def si_text(value):
     for prefix, scale in (("G", 1e9), ("M", 1e6), ("k", 1e3)):
         if abs(value) >= scale:
             return number_text(value / scale) + " " + prefix
-    return number_text(value)
+    return "%d" % value if value == int(value) else number_text(value)
 
 
 # A counter by its name: "time_per_X" is a time, "X_per_second" and Google's rates a rate.
@@ -273,10 +277,11 @@ def heading_text(section, machine):
     if section["kernels"]:
         kernels = "forced to %s (QUENDARA_BLEND_KERNELS)" % section["kernels"]
     before, after = section["load"]
-    return ("%s, %d logical processors (%s); blend kernels %s, nearest spans %s; %s; load average %s before, "
-            "%s after" % (model, count, " ".join(flags), kernels, context.get("nearest_spans", "not stated"),
-                          section["when"], "/".join("%.1f" % v for v in before),
-                          "/".join("%.1f" % v for v in after)))
+    return ("%s, %d logical processors (%s); blend kernels %s, nearest spans %s; %s, medians of %d repetitions "
+            "of at least %g s; load average %s before, %s after" % (
+                model, count, " ".join(flags), kernels, context.get("nearest_spans", "not stated"),
+                section["when"], section["repetitions"], section["min_time"], "/".join("%.1f" % v for v in before),
+                "/".join("%.1f" % v for v in after)))
 
 
 def section_text(section, machine):
@@ -292,16 +297,16 @@ def section_text(section, machine):
     return "\n\n".join(parts)
 
 
-def page(sections, runs, machine):
+def page(sections, machine):
     notes = sorted((SOURCE / "bench" / "notes").glob("*.md"))
     lines = ["# Benchmark figures", "",
-             "Written by `bench/report.py` (%d repetitions of at least %g s each, interleaved at random, in "
-             "%.0f minutes); do not edit by hand. What each program measures, what its references do and how "
-             "the figures come about: [bench/README.md](README.md)." % (runs["repetitions"], runs["min_time"],
-                                                                        runs["minutes"])]
+             "Written by `bench/report.py` from runs of %.0f minutes in all; do not edit by hand. What each "
+             "program measures, what its references do and how the figures come about: "
+             "[bench/README.md](README.md)." % (sum(section["seconds"] for section in sections) / 60)]
     if notes:
         lines.append("Notes: " + ", ".join("[%s](notes/%s)" % (n.stem, n.name) for n in notes) + ".")
-    lines += ["", "Each figure is the median of the repetitions: the CPU time of the measuring thread, or the "
+    lines += ["", "Each figure is the median of its repetitions, interleaved at random with the program's other "
+              "benchmarks: the CPU time of the measuring thread, or the "
               "wall-clock time with the whole process's CPU time beside it where a benchmark measures wall "
               "time. \"ours / X\" is our time over X's: below 1, ours takes less time. Each table starts with "
               "the processor, the kernels the game picked, the date and the load average (1, 5 and 15 "
