@@ -2,8 +2,8 @@
 # The data validator: a data set that holds everything the sources ask for passes; one that lacks an id,
 # declares it as another kind, fails to load a group, puts a title picture in a later group, shares a
 # picture between the main thread's and the loading thread's groups, lacks a text, or has a particle
-# effect that is missing, names no picture or lives other than its users need, or a town whose person
-# has no goal fails, naming each.
+# effect that is missing, names no picture or lives other than its users need, a town whose person
+# has no goal, or an upgrade button's face whose middle lies off the slot's sparkle fails, naming each.
 set -euo pipefail
 pak=$3/tools/pak
 validate=$3/tools/validate
@@ -89,6 +89,9 @@ particles IMAGE_HERE progress_line -3 20
 particles IMAGE_NOWHERE fountain -1 50
 rm "$work/data/properties/particles/round.xml"
 sed -i 's|<LevelFood val="60"/>|<LevelFood val="0"/>|' "$work/data/properties/town.xml"
+# The pressed face shows a 20 x 20 square from (50, 10): its middle (60, 20) lies 19 pixels right of the
+# sparkle's centre in the first slot (41, 20) and 18 in the others (42, 20).
+convert -size 82x42 xc:none +antialias -fill white -draw "rectangle 50,10 69,29" "PNG32:$work/data/gfx/town_ui/buy_down.png"
 sed -i 's|>%USER%<|>You<|' "$work/data/properties/trans.xml"
 rm "$work/program/main.pak"
 "$pak" create "$work/program/main.pak" "$work/data" > /dev/null
@@ -108,7 +111,12 @@ validate: properties\particles\progress_line.xml: must emit for a while or for e
 validate: properties\particles\fountain.xml: image_id "IMAGE_NOWHERE" names no picture of the data set
 validate: properties\particles\round.xml: missing, not well-formed or without a particles element
 validate: town.xml: garden: no goal above 0: the person would come with the first chain
-validate: 12 problems
+validate: UPGRADE_BUTTON_BUY_DOWN: in slot 0 the face shows its middle at (60.0, 20.0) of the button, the slot's sparkle circles round (41, 20)
+validate: UPGRADE_BUTTON_BUY_DOWN: in slot 1 the face shows its middle at (60.0, 20.0) of the button, the slot's sparkle circles round (42, 20)
+validate: UPGRADE_BUTTON_BUY_DOWN: in slot 2 the face shows its middle at (60.0, 20.0) of the button, the slot's sparkle circles round (42, 20)
+validate: UPGRADE_BUTTON_BUY_DOWN: in slot 3 the face shows its middle at (60.0, 20.0) of the button, the slot's sparkle circles round (42, 20)
+validate: UPGRADE_BUTTON_BUY_DOWN: in slot 4 the face shows its middle at (60.0, 20.0) of the button, the slot's sparkle circles round (42, 20)
+validate: 17 problems
 TEXT
 # Only the validator's own lines: a sanitizer build adds its summary.
 grep '^validate:' "$work/out.txt" | diff "$work/expected.txt" - || fail "the report differs"

@@ -20,6 +20,7 @@
 //   frames as its grid has cells (it counts the frame past the last as open);
 // - each of the game's particle effects loads, names a picture and lives as long as its users need;
 // - the town file holds what the town and the levels need of it (TownChecks.h);
+// - the upgrade panel's buy button shows its middle where the slot's sparkle circles (UpgradePanelChecks.h);
 // - every level file lays out at least one lock: a level is won by opening locks, so one without any
 //   would have nothing to win;
 // - the four music tracks "properties\music.xml" names load into the music interface, and each decodes
@@ -28,6 +29,7 @@
 #include "ParticleChecks.h"
 #include "ResourceScan.h"
 #include "TownChecks.h"
+#include "UpgradePanelChecks.h"
 #include "app/CustomTolmAppBase.h"
 #include "bricks/BoardTypes.h"
 #include "core/PakFile.h"
@@ -52,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -312,6 +315,13 @@ void CheckHintTexts(const InspectedManager& manager, Problems& problems)
     }
 }
 
+void AddAll(const std::vector<std::string>& found, Problems& problems)
+{
+    for (const std::string& problem : found) {
+        problems.Add(problem);
+    }
+}
+
 void CheckParticles(const InspectedManager& manager, Problems& problems)
 {
     std::vector<std::string> found;
@@ -321,44 +331,45 @@ void CheckParticles(const InspectedManager& manager, Problems& problems)
             return record && record->IsLoaded();
         },
         found);
-    for (const std::string& problem : found) {
-        problems.Add(problem);
-    }
+    AddAll(found, problems);
+}
+
+// The loaded pictures by id, as the checks of their own files take them.
+std::function<Tolm::MemoryImage*(const std::string&)> Pictures(const InspectedManager& manager)
+{
+    return [&manager](const std::string& id) -> Tolm::MemoryImage* {
+        const auto* record =
+            static_cast<const ResourceManager::ImageRes*>(manager.Find(ResourceManager::KindImage, id));
+        return record ? record->image.GetImage() : nullptr;
+    };
 }
 
 void CheckTown(const InspectedManager& manager, Problems& problems)
 {
     std::vector<std::string> found;
-    CheckTownFile(
-        [&](const std::string& id) -> Tolm::MemoryImage* {
-            const auto* record =
-                static_cast<const ResourceManager::ImageRes*>(manager.Find(ResourceManager::KindImage, id));
-            return record ? record->image.GetImage() : nullptr;
-        },
-        found);
-    for (const std::string& problem : found) {
-        problems.Add(problem);
-    }
+    CheckTownFile(Pictures(manager), found);
+    AddAll(found, problems);
+}
+
+void CheckUpgradePanel(const InspectedManager& manager, Problems& problems)
+{
+    std::vector<std::string> found;
+    CheckBuyButtonFaces(Pictures(manager), found);
+    AddAll(found, problems);
 }
 
 void CheckNames(const InspectedManager& manager, Problems& problems)
 {
     std::vector<std::string> found;
     CheckNameRoom(
-        [&](const std::string& id) -> Tolm::MemoryImage* {
-            const auto* record =
-                static_cast<const ResourceManager::ImageRes*>(manager.Find(ResourceManager::KindImage, id));
-            return record ? record->image.GetImage() : nullptr;
-        },
+        Pictures(manager),
         [&](const std::string& id) -> Tolm::Font* {
             const auto* record =
                 static_cast<const ResourceManager::FontRes*>(manager.Find(ResourceManager::KindFont, id));
             return record ? record->font.get() : nullptr;
         },
         found);
-    for (const std::string& problem : found) {
-        problems.Add(problem);
-    }
+    AddAll(found, problems);
 }
 
 // In a level file's rows of cells, '2' lays one lock and '3' two ('0' is a hole, '1' a plain cell).
@@ -522,6 +533,7 @@ int main(int argc, char** argv)
     CheckNames(manager, problems);
     CheckParticles(manager, problems);
     CheckTown(manager, problems);
+    CheckUpgradePanel(manager, problems);
     CheckLevelLocks(app, problems);
     CheckMusic(app, problems);
     manager.UnloadGroup("");
