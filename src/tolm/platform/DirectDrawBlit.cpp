@@ -173,6 +173,8 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
     if (HRESULT rects = ResolveBlitRects(destRect, *source, sourceRect, dest, from, visible); Failed(rects)) {
         return rects;
     }
+    source->Settle();
+    SettleBeforeWrite();
     if (source->heldNewer) {
         source->TakeHeldPicture(false);
     }
@@ -187,7 +189,9 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
     if (!IsEmpty(visible)) {
         bool sameSize =
             dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
-        if (sameSize && source != this) {
+        if (sameSize && MayWait(*source, dest, visible, flags)) {
+            Wait(*source, from, dest);
+        } else if (sameSize && source != this) {
             CopyRows(*source, dest, from, visible, key);
         } else {
             StretchRows(*source, dest, from, visible, key);
@@ -205,6 +209,7 @@ void IDirectDrawSurface7::CopyRows(const IDirectDrawSurface7& source, const RECT
     int bytes = BytesPerPixel(layout);
     int count = visible.right - visible.left;
     int sourceX = from.left + (visible.left - dest.left);
+    DirectDrawSeam::NotePixelsCopied(int64_t(count) * (visible.bottom - visible.top));
     KeyTest key = colourKey ? KeyTest(ColourBitsMask(layout), *colourKey) : KeyTest();
     for (int y = visible.top; y < visible.bottom; ++y) {
         uint8_t* out = Row(y) + std::size_t(visible.left) * std::size_t(bytes);
@@ -232,6 +237,7 @@ void IDirectDrawSurface7::StretchRows(const IDirectDrawSurface7& source, const R
     int64_t destHeight = dest.bottom - dest.top;
     int64_t fromWidth = from.right - from.left;
     int64_t fromHeight = from.bottom - from.top;
+    DirectDrawSeam::NotePixelsCopied(int64_t(visible.right - visible.left) * (visible.bottom - visible.top));
     std::vector<int32_t> columns(std::size_t(visible.right - visible.left));
     for (std::size_t i = 0; i < columns.size(); ++i) {
         columns[i] = from.left + SourceIndex(int64_t(visible.left - dest.left) + int64_t(i), fromWidth, destWidth);
@@ -266,6 +272,76 @@ void IDirectDrawSurface7::StretchRows(const IDirectDrawSurface7& source, const R
             StretchRowBytes(out, in, columns, key, bytes);
         }
     }
+}
+
+// Only a whole frame's plain copy onto what the window shows waits; a surface with a 3D holder keeps its
+// pixels in step with it instead.
+bool IDirectDrawSurface7::MayWait(const IDirectDrawSurface7& source, const RECT& dest, const RECT& visible,
+                                  uint32_t flags) const
+{
+    uint32_t shown = DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER;
+    bool whole = visible.left == dest.left && visible.top == dest.top && visible.right == dest.right &&
+                 visible.bottom == dest.bottom;
+    return (caps & shown) != 0 && (source.caps & shown) == 0 && &source != this && (flags & DDBLT_KEYSRC) == 0 &&
+           whole && !holder.load() && !source.holder.load();
+}
+
+void IDirectDrawSurface7::Wait(IDirectDrawSurface7& source, const RECT& from, const RECT& dest)
+{
+    if (source.lentTo && source.lentTo != this) {
+        source.lentTo->Settle();
+    }
+    waiting = {&source, from, dest};
+    source.lentTo = this;
+}
+
+void IDirectDrawSurface7::Settle()
+{
+    if (!waiting.source) {
+        return;
+    }
+    WaitingCopy copy = waiting;
+    Unlink();
+    CopyRows(*copy.source, copy.at, copy.from, copy.at, nullptr);
+}
+
+void IDirectDrawSurface7::SettleBeforeWrite()
+{
+    Settle();
+    if (lentTo) {
+        lentTo->Settle();
+    }
+}
+
+void IDirectDrawSurface7::Unlink()
+{
+    if (waiting.source) {
+        waiting.source->lentTo = nullptr;
+        waiting = {};
+    }
+}
+
+PresentedPicture IDirectDrawSurface7::PictureOf(const RECT& area, ScreenRect& shownArea)
+{
+    const RECT& at = waiting.at;
+    bool fused = waiting.source && at.left == area.left && at.top == area.top && at.right == area.right &&
+                 at.bottom == area.bottom;
+    const RECT& from = fused ? waiting.from : area;
+    shownArea = {from.left, from.top, from.right - from.left, from.bottom - from.top};
+    if (!fused) {
+        Settle();
+        return Picture();
+    }
+    PresentedPicture picture = waiting.source->Picture();
+    picture.copyInto = Row(at.top) + std::size_t(at.left) * std::size_t(BytesPerPixel(layout));
+    picture.copyPitch = pitch;
+    return picture;
+}
+
+void IDirectDrawSurface7::NoteShown()
+{
+    Unlink();
+    ++memoryChanges;
 }
 
 } // namespace Platform

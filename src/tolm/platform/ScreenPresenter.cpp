@@ -4,6 +4,7 @@
 #include "platform/WindowSurfacePresenter.h"
 
 #include <SDL.h>
+#include <cstring>
 
 namespace Platform {
 
@@ -33,6 +34,24 @@ std::vector<uint32_t> ScreenPresenter::ToRgbRows(const PresentedPicture& picture
         }
     }
     return rows;
+}
+
+void ScreenPresenter::CopyAreaRow(const PresentedPicture& picture, const ScreenRect& area, int y)
+{
+    if (!picture.copyInto) {
+        return;
+    }
+    std::size_t bytes = std::size_t(BytesPerPixel(picture.layout));
+    std::memcpy(picture.copyInto + std::size_t(y) * std::size_t(picture.copyPitch),
+                picture.pixels + std::size_t(area.y + y) * std::size_t(picture.pitch) + std::size_t(area.x) * bytes,
+                std::size_t(area.width) * bytes);
+}
+
+void ScreenPresenter::CopyArea(const PresentedPicture& picture, const ScreenRect& area)
+{
+    for (int y = 0; picture.copyInto && y < area.height; ++y) {
+        CopyAreaRow(picture, area, y);
+    }
 }
 
 } // namespace Platform

@@ -33,6 +33,10 @@ struct PresentedPicture
     SurfaceLayout layout = SurfaceLayout::Xrgb8888;
     // For a palette picture.
     const PALETTEENTRY* palette = nullptr;
+    // Where the area's rows also go, in the picture's layout, its first pixel first (null: nowhere): a front
+    // buffer taking the frame in the same pass that shows it.
+    uint8_t* copyInto = nullptr;
+    int32_t copyPitch = 0;
 };
 
 class ScreenPresenter
@@ -48,10 +52,15 @@ public:
     virtual bool UsesOpenGL() const = 0;
     // Direct3D drawing on the window's OpenGL; null without it.
     virtual Direct3DBackEnd* Direct3D() { return nullptr; }
+    // The desktop lost what the window showed: the next present paints all of it.
+    virtual void Exposed() {}
 
 protected:
     // The area as tightly packed 0x00RRGGBB rows, for layouts a back end does not take as they are.
     static std::vector<uint32_t> ToRgbRows(const PresentedPicture& picture, const ScreenRect& area);
+    // Row y of the area into the picture's copyInto, when it has one.
+    static void CopyAreaRow(const PresentedPicture& picture, const ScreenRect& area, int y);
+    static void CopyArea(const PresentedPicture& picture, const ScreenRect& area);
 };
 
 } // namespace Platform

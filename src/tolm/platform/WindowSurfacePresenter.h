@@ -1,8 +1,17 @@
-// The presenter on SDL's window surface: SDL converts the picture into the window's pixel format and
-// scales it by the nearest pixel.
+// The presenter on SDL's window surface. A 32-bit picture in the window's own format is put into the
+// window's pixels by our row kernels (ScaleKernels.h): copied where the sizes match, else scaled by the
+// nearest pixel exactly as SDL_BlitScaled would, one pass over the picture's rows; only the rectangle
+// written is sent to the desktop. Other layouts and window formats are converted and scaled by SDL. The
+// bands beside the picture are painted black once per window surface, and again after the desktop
+// exposed the window.
 #pragma once
 
 #include "platform/ScreenPresenter.h"
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Surface;
 
 namespace Platform {
 
@@ -14,9 +23,33 @@ public:
     bool Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
                  bool waitForVerticalBlank, std::string& error) override;
     bool UsesOpenGL() const override { return false; }
+    void Exposed() override { painted = {}; }
 
 private:
+    // What the window surface was last given around the picture: while it stays, the bands are black.
+    struct Painted
+    {
+        SDL_Surface* surface = nullptr;
+        int width = 0;
+        int height = 0;
+        ScreenRect destination;
+    };
+
+    bool PresentWithKernels(SDL_Surface* target, const PresentedPicture& picture, const ScreenRect& area,
+                            const ScreenRect& destination);
+    bool PresentWithSdl(SDL_Surface* target, const PresentedPicture& picture, const ScreenRect& area,
+                        const ScreenRect& destination, std::string& error);
+    // Paints the bands when the window surface or the picture's place changed; true when it did.
+    bool PaintBands(SDL_Surface* target, const ScreenRect& destination);
+    bool Send(const ScreenRect& destination, bool whole, std::string& error);
+
     SDL_Window* window;
+    Painted painted;
+    // The nearest source column of each destination column, kept while the sizes stay.
+    std::vector<int32_t> columns;
+    std::vector<int32_t> rows;
+    int scaledFromWidth = 0;
+    int scaledFromHeight = 0;
 };
 
 } // namespace Platform
