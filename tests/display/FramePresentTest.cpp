@@ -162,3 +162,34 @@ TEST_F(FramePresentTest, WindowedShowsEachPartlyRedrawnFrameWithoutCopyingIt)
         RunFrames({0, 0, 800, 600}, 100, 50, cursor);
     }
 }
+
+// Where a frame equals the one the window shows, the window is not written again: a mark left in the
+// window's pixels away from the change stays, until the desktop exposes the window and it is painted
+// whole.
+TEST_F(FramePresentTest, OnlyWhatChangedIsWrittenToTheWindowUntilItIsExposed)
+{
+    for (bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+        frame.assign(frame.size(), 0);
+        ASSERT_EQ(fullScreen ? InitFullScreen() : InitWindowed(), Tolm::kResultOk) << display->errorText;
+        Platform::ScreenRect place = fullScreen ? window->Viewport() : Platform::ScreenRect{0, 0, 800, 600};
+        SDL_Surface* shown = SDL_GetWindowSurface(window->SdlWindow());
+        auto mark = [&](int x, int y) {
+            *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shown->pixels) + (place.y + y) * shown->pitch +
+                                         (place.x + x) * 4) = 0x00ABCDEF;
+        };
+        Draw({Tolm::Rect(0, 0, 800, 600), 0x203040});
+        ASSERT_TRUE(display->Redraw(nullptr));
+        ASSERT_TRUE(display->Redraw(nullptr)) << "a second present of the same frame";
+        mark(5, 5);
+        Draw({Tolm::Rect(700, 500, 50, 50), 0xFF8000});
+        ASSERT_TRUE(display->Redraw(nullptr));
+        EXPECT_EQ(ShownAt(place.x + 5, place.y + 5), 0xABCDEFu) << "the unchanged part was written again";
+        int right = place.x + place.width * 720 / 800;
+        EXPECT_EQ(ShownAt(right, place.y + place.height * 520 / 600), 0xFF8000u);
+        window->NoteExposed();
+        ASSERT_TRUE(display->Redraw(nullptr));
+        EXPECT_EQ(ShownAt(place.x + 5, place.y + 5), 0x203040u) << "an exposed window is painted whole";
+        EXPECT_EQ(WrongWindowPixels(place, false, 0, 0), 0);
+    }
+}

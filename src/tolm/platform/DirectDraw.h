@@ -232,6 +232,11 @@ private:
     };
     WaitingCopy waiting;
     IDirectDrawSurface7* lentTo = nullptr;
+    // memoryChanges when the window last took this surface's memory in a present's pass: while they are
+    // equal, the memory is what the window shows.
+    uint64_t shownChanges = ~uint64_t(0);
+    // During a flip's present: the rows the window showed, now the back buffer's, or null.
+    const uint8_t* flippedShown = nullptr;
 };
 using IDirectDrawSurface = IDirectDrawSurface7;
 

@@ -185,13 +185,17 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
         return DD_OK;
     }
     TakeHeldPicture(false);
-    ++memoryChanges;
-    if (!IsEmpty(visible)) {
-        bool sameSize =
-            dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
-        if (sameSize && MayWait(*source, dest, visible, flags)) {
-            Wait(*source, from, dest);
-        } else if (sameSize && source != this) {
+    bool sameSize =
+        dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
+    // A waiting copy changes the memory only when it lands.
+    bool waits = sameSize && !IsEmpty(visible) && MayWait(*source, dest, visible, flags);
+    if (waits) {
+        Wait(*source, from, dest);
+    } else {
+        ++memoryChanges;
+    }
+    if (!IsEmpty(visible) && !waits) {
+        if (sameSize && source != this) {
             CopyRows(*source, dest, from, visible, key);
         } else {
             StretchRows(*source, dest, from, visible, key);
@@ -303,6 +307,7 @@ void IDirectDrawSurface7::Settle()
     WaitingCopy copy = waiting;
     Unlink();
     CopyRows(*copy.source, copy.at, copy.from, copy.at, nullptr);
+    ++memoryChanges;
 }
 
 void IDirectDrawSurface7::SettleBeforeWrite()
@@ -333,8 +338,13 @@ PresentedPicture IDirectDrawSurface7::PictureOf(const RECT& area, ScreenRect& sh
         return Picture();
     }
     PresentedPicture picture = waiting.source->Picture();
-    picture.copyInto = Row(at.top) + std::size_t(at.left) * std::size_t(BytesPerPixel(layout));
+    std::size_t offset =
+        std::size_t(at.top) * std::size_t(pitch) + std::size_t(at.left) * std::size_t(BytesPerPixel(layout));
+    picture.copyInto = Pixels() + offset;
     picture.copyPitch = pitch;
+    const uint8_t* shownRows = flippedShown ? flippedShown : memoryChanges == shownChanges ? Pixels() : nullptr;
+    picture.shown = shownRows ? shownRows + offset : nullptr;
+    picture.shownPitch = pitch;
     return picture;
 }
 
@@ -342,6 +352,7 @@ void IDirectDrawSurface7::NoteShown()
 {
     Unlink();
     ++memoryChanges;
+    shownChanges = memoryChanges;
 }
 
 } // namespace Platform

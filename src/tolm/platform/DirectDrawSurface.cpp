@@ -226,6 +226,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, uint32_t flags)
             surface->lentTo->Settle();
         }
     }
+    bool inStep = memoryChanges == shownChanges;
     std::swap(block, backBuffer->block);
     std::swap(waiting, backBuffer->waiting);
     for (IDirectDrawSurface7* surface : {this, backBuffer}) {
@@ -233,7 +234,10 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, uint32_t flags)
             surface->waiting.source->lentTo = surface;
         }
     }
+    ++memoryChanges;
+    flippedShown = inStep ? backBuffer->Pixels() : nullptr;
     owner->Present(*this, (flags & DDFLIP_WAIT) != 0);
+    flippedShown = nullptr;
     return DD_OK;
 }
 

@@ -37,6 +37,11 @@ struct PresentedPicture
     // buffer taking the frame in the same pass that shows it.
     uint8_t* copyInto = nullptr;
     int32_t copyPitch = 0;
+    // The rows of the frame the window showed last, laid out as copyInto, when they are still what the
+    // last present that filled that copyInto put there (null: unknown): where the picture equals them, the
+    // window need not be written.
+    const uint8_t* shown = nullptr;
+    int32_t shownPitch = 0;
 };
 
 class ScreenPresenter

@@ -1,7 +1,5 @@
 #include "platform/WindowSurfacePresenter.h"
 
-#include "platform/ScaleKernels.h"
-
 #include <SDL.h>
 #include <memory>
 
@@ -62,15 +60,20 @@ bool WindowSurfacePresenter::Present(const PresentedPicture& picture, const Scre
         error = SDL_GetError();
         return false;
     }
-    bool whole = PaintBands(target, destination);
+    bool repainted = PaintBands(target, destination);
+    changed.clear();
     // SDL's own 32-bit copies and nearest scaling move the pixel words as they are; so do ours.
     bool ours = SdlFormatOf(picture.layout) == SDL_PIXELFORMAT_RGB888 &&
                 target->format->format == SDL_PIXELFORMAT_RGB888 && Inside(destination, target);
-    if (ours ? !PresentWithKernels(target, picture, area, destination)
-             : !PresentWithSdl(target, picture, area, destination, error)) {
+    if (ours) {
+        PresentWithKernels(target, picture, area, destination, repainted);
+    } else if (!PresentWithSdl(target, picture, area, destination, error)) {
+        lastKept = nullptr;
         return false;
+    } else {
+        changed.push_back(destination);
     }
-    return Send(destination, whole, error);
+    return Send(repainted, error);
 }
 
 bool WindowSurfacePresenter::PaintBands(SDL_Surface* target, const ScreenRect& destination)
@@ -88,46 +91,12 @@ bool WindowSurfacePresenter::PaintBands(SDL_Surface* target, const ScreenRect& d
     return true;
 }
 
-bool WindowSurfacePresenter::PresentWithKernels(SDL_Surface* target, const PresentedPicture& picture,
-                                                const ScreenRect& area, const ScreenRect& destination)
+void WindowSurfacePresenter::PresentWithKernels(SDL_Surface* target, const PresentedPicture& picture,
+                                                const ScreenRect& area, const ScreenRect& destination, bool repainted)
 {
-    const ScaleKernels& kernels = ActiveScaleKernels();
-    bool sameSize = destination.width == area.width && destination.height == area.height;
-    if (!sameSize && (scaledFromWidth != area.width || scaledFromHeight != area.height ||
-                      int(columns.size()) != destination.width || int(rows.size()) != destination.height)) {
-        columns = NearestIndices(area.width, destination.width);
-        rows = NearestIndices(area.height, destination.height);
-        scaledFromWidth = area.width;
-        scaledFromHeight = area.height;
-    }
-    const uint8_t* from = AreaStart(picture, area);
-    auto sourceRow = [&](int y) {
-        return reinterpret_cast<const uint32_t*>(from + std::size_t(y) * std::size_t(picture.pitch));
-    };
-    // The front buffer takes each source row while it is at hand.
-    int kept = 0;
-    auto keepUpTo = [&](int end) {
-        for (; picture.copyInto && kept < end; ++kept) {
-            kernels.copyRow(
-                reinterpret_cast<uint32_t*>(picture.copyInto + std::size_t(kept) * std::size_t(picture.copyPitch)),
-                sourceRow(kept), area.width);
-        }
-    };
-    auto* to = static_cast<uint8_t*>(target->pixels) + std::size_t(destination.y) * std::size_t(target->pitch) +
-               std::size_t(destination.x) * 4;
-    for (int y = 0; y < destination.height; ++y) {
-        int sourceY = sameSize ? y : rows[std::size_t(y)];
-        auto* dest = reinterpret_cast<uint32_t*>(to + std::size_t(y) * std::size_t(target->pitch));
-        if (sameSize) {
-            kernels.copyRow(dest, sourceRow(sourceY), area.width);
-        } else {
-            kernels.scaleRow(dest, sourceRow(sourceY), area.width, columns.data(), destination.width);
-        }
-        keepUpTo(sourceY + 1);
-    }
-    keepUpTo(area.height);
-    FinishScaledRows();
-    return true;
+    bool compare = !repainted && picture.shown && picture.shown == lastKept;
+    rows.Write(picture, area, {static_cast<uint8_t*>(target->pixels), target->pitch}, destination, compare, changed);
+    lastKept = picture.copyInto;
 }
 
 bool WindowSurfacePresenter::PresentWithSdl(SDL_Surface* target, const PresentedPicture& picture,
@@ -153,6 +122,7 @@ bool WindowSurfacePresenter::PresentWithSdl(SDL_Surface* target, const Presented
         return false;
     }
     CopyArea(picture, area);
+    lastKept = nullptr;
     SDL_Rect into{destination.x, destination.y, destination.width, destination.height};
     bool sameSize = into.w == area.width && into.h == area.height;
     int result = sameSize ? SDL_BlitSurface(source.get(), nullptr, target, &into)
@@ -164,12 +134,20 @@ bool WindowSurfacePresenter::PresentWithSdl(SDL_Surface* target, const Presented
     return true;
 }
 
-// Only what changed goes to the desktop: the picture's rectangle, or all of the window after the bands
+// Only what changed goes to the desktop: the rectangles written, or all of the window after the bands
 // were painted.
-bool WindowSurfacePresenter::Send(const ScreenRect& destination, bool whole, std::string& error)
+bool WindowSurfacePresenter::Send(bool whole, std::string& error)
 {
-    SDL_Rect rect{destination.x, destination.y, destination.width, destination.height};
-    int result = whole ? SDL_UpdateWindowSurface(window) : SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    std::vector<SDL_Rect> rects;
+    for (const ScreenRect& rect : changed) {
+        rects.push_back({rect.x, rect.y, rect.width, rect.height});
+    }
+    int result = 0;
+    if (whole) {
+        result = SDL_UpdateWindowSurface(window);
+    } else if (!rects.empty()) {
+        result = SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+    }
     if (result != 0) {
         error = SDL_GetError();
         return false;
