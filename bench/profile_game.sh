@@ -7,7 +7,7 @@
 # perf samples by the clock (cpu-clock): this machine's processor counters may be missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=$1
+build=$(cd "$1" && pwd)
 size=$2
 mode=$3
 frames=${4:-6000}

@@ -8,7 +8,7 @@
 # build folder given, or from QUENDARA_IDLE_REFERENCE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=$1
+build=$(cd "$1" && pwd)
 size=$2
 mode=$3
 program=${4:-$build/quendara}
