@@ -95,6 +95,12 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
     FinishScaledRows();
 }
 
+// The front buffer is written through the cache, unlike the window: the next present compares with it.
+void WindowRows::Keep(int from, int to, const uint32_t* source)
+{
+    std::memcpy(keep + from, source + from, std::size_t(to - from) * sizeof(uint32_t));
+}
+
 WindowRows::Run WindowRows::WriteRow(const uint32_t* source, const uint32_t* shown, int y, const WindowPixels& window,
                                      const ScreenRect& destination, int width)
 {
@@ -103,7 +109,7 @@ WindowRows::Run WindowRows::WriteRow(const uint32_t* source, const uint32_t* sho
     // The front buffer keeps the unchanged runs where it is what the window shows.
     bool keepAll = keep && reinterpret_cast<const uint32_t*>(keep) != shown;
     if (keepAll) {
-        kernels.copyRow(keep, source, width);
+        Keep(0, width, source);
     }
     Run written{destination.width, 0};
     int runs = int(runStarts.size()) - 1;
@@ -135,7 +141,7 @@ WindowRows::Run WindowRows::WriteRow(const uint32_t* source, const uint32_t* sho
             }
         }
         if (keep && !keepAll) {
-            kernels.copyRow(keep + first, source + first, end - first);
+            Keep(first, end, source);
         }
         written.from = std::min(written.from, to);
         written.to = std::max(written.to, toEnd);

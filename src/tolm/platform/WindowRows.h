@@ -34,6 +34,7 @@ private:
     };
 
     void Plan(int fromWidth, int fromHeight, int toWidth, int toHeight);
+    void Keep(int from, int to, const uint32_t* source);
     // Writes source row y's changed runs into the window rows it fills; the window's x range written.
     Run WriteRow(const uint32_t* source, const uint32_t* shown, int y, const WindowPixels& window,
                  const ScreenRect& destination, int width);
