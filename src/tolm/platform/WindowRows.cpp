@@ -47,6 +47,22 @@ void Grow(ScreenRect& rect, const ScreenRect& more)
     rect.height = bottom - rect.y;
 }
 
+// A band below one of the same width joins it: a frame that changed everywhere goes out as one rectangle.
+void AddBand(const ScreenRect& band, std::vector<ScreenRect>& changed)
+{
+    if (band.width <= 0 || band.height <= 0) {
+        return;
+    }
+    if (!changed.empty()) {
+        ScreenRect& last = changed.back();
+        if (last.x == band.x && last.width == band.width && last.y + last.height == band.y) {
+            last.height += band.height;
+            return;
+        }
+    }
+    changed.push_back(band);
+}
+
 } // namespace
 
 void WindowRows::Plan(int fromWidth, int fromHeight, int toWidth, int toHeight)
@@ -86,9 +102,7 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
         Grow(band, {destination.x + written.from, destination.y + top, written.to - written.from,
                     rowStarts[std::size_t(y) + 1] - top});
         if ((y + 1) % kBand == 0 || y + 1 == area.height) {
-            if (band.width > 0 && band.height > 0) {
-                changed.push_back(band);
-            }
+            AddBand(band, changed);
             band = {};
         }
     }
