@@ -193,3 +193,35 @@ TEST_F(FramePresentTest, OnlyWhatChangedIsWrittenToTheWindowUntilItIsExposed)
         EXPECT_EQ(WrongWindowPixels(place, false, 0, 0), 0);
     }
 }
+
+// A flip leaves in the back buffer what the front buffer showed before it, though the present copied no
+// frame to get it there: the back buffer takes the front buffer's runs as they change.
+TEST_F(FramePresentTest, AfterAFlipTheBackBufferHoldsTheFrameShownBefore)
+{
+    ASSERT_EQ(InitFullScreen(), Tolm::kResultOk) << display->errorText;
+    Draw({Tolm::Rect(0, 0, 800, 600), 0x203040});
+    ASSERT_TRUE(display->Redraw(nullptr));
+    std::vector<uint32_t> shownBefore = frame;
+    Draw({Tolm::Rect(100, 100, 200, 50), 0xFF8000});
+    Draw({Tolm::Rect(750, 590, 50, 10), 0x00FF00});
+    Platform::DirectDrawSeam::Reset();
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(Platform::DirectDrawSeam::PixelsCopied(), 0);
+    EXPECT_EQ(WrongWindowPixels(window->Viewport(), false, 0, 0), 0);
+    EXPECT_EQ(WrongPrimaryPixels(0, 0, false, 0, 0), 0);
+    DDSURFACEDESC2 desc;
+    ASSERT_EQ(display->backBuffer->Lock(nullptr, &desc, Platform::DDLOCK_WAIT | Platform::DDLOCK_READONLY),
+              Platform::DD_OK);
+    // Read, it takes from the front buffer all but the runs of 64 pixels the present saved before changing
+    // them: columns 64 to 319 of rows 100 to 149, and 704 to 799 of rows 590 to 599.
+    EXPECT_EQ(Platform::DirectDrawSeam::PixelsCopied(), 800 * 600 - (256 * 50 + 96 * 10));
+    int wrong = 0;
+    for (int y = 0; y < 600; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(desc.surface) + y * desc.pitch);
+        for (int x = 0; x < 800; ++x) {
+            wrong += (row[x] & 0xFFFFFF) != shownBefore[std::size_t(y) * 800 + std::size_t(x)] ? 1 : 0;
+        }
+    }
+    display->backBuffer->Unlock(nullptr);
+    EXPECT_EQ(wrong, 0);
+}

@@ -191,6 +191,10 @@ private:
     // Before this surface's pixels change: its own waiting copy and the one waiting to take them.
     void SettleBeforeWrite();
     void Unlink();
+    // Takes the back buffer's waiting copy instead of its memory, when the front buffer is what the window
+    // shows: the back buffer then waits on the front buffer's memory for what it showed.
+    bool MayFlipPictures() const;
+    void FlipPictures();
     // What a present shows of the area: this surface's pixels, or the waiting copy's source filling this
     // surface as it shows.
     PresentedPicture PictureOf(const RECT& area, ScreenRect& shownArea);
@@ -229,6 +233,11 @@ private:
         IDirectDrawSurface7* source = nullptr;
         RECT from;
         RECT at;
+        // For a back buffer waiting on the front buffer's memory after a flip: a byte per run of
+        // kPresentRun pixels, rows of runsPerRow, set where the run is already in this surface's memory
+        // (the present saved it before changing the front buffer). Empty: none.
+        std::vector<uint8_t> savedRuns;
+        int runsPerRow = 0;
     };
     WaitingCopy waiting;
     IDirectDrawSurface7* lentTo = nullptr;

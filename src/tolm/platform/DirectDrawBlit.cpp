@@ -173,7 +173,15 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
     if (HRESULT rects = ResolveBlitRects(destRect, *source, sourceRect, dest, from, visible); Failed(rects)) {
         return rects;
     }
+    bool sameSize =
+        dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
+    bool waits = sameSize && !IsEmpty(visible) && MayWait(*source, dest, visible, flags);
     source->Settle();
+    // A copy still waiting here that the new one covers is dropped rather than made.
+    const RECT& old = waiting.at;
+    if (waits && dest.left <= old.left && dest.top <= old.top && dest.right >= old.right && dest.bottom >= old.bottom) {
+        Unlink();
+    }
     SettleBeforeWrite();
     if (source->heldNewer) {
         source->TakeHeldPicture(false);
@@ -185,10 +193,7 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
         return DD_OK;
     }
     TakeHeldPicture(false);
-    bool sameSize =
-        dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
     // A waiting copy changes the memory only when it lands.
-    bool waits = sameSize && !IsEmpty(visible) && MayWait(*source, dest, visible, flags);
     if (waits) {
         Wait(*source, from, dest);
     } else {
@@ -295,7 +300,7 @@ void IDirectDrawSurface7::Wait(IDirectDrawSurface7& source, const RECT& from, co
     if (source.lentTo && source.lentTo != this) {
         source.lentTo->Settle();
     }
-    waiting = {&source, from, dest};
+    waiting = {&source, from, dest, {}, 0};
     source.lentTo = this;
 }
 
@@ -304,10 +309,29 @@ void IDirectDrawSurface7::Settle()
     if (!waiting.source) {
         return;
     }
+    // A surface waiting on this one takes what it waits for before this memory changes.
+    if (lentTo) {
+        lentTo->Settle();
+    }
     WaitingCopy copy = waiting;
     Unlink();
-    CopyRows(*copy.source, copy.at, copy.from, copy.at, nullptr);
     ++memoryChanges;
+    if (copy.savedRuns.empty()) {
+        CopyRows(*copy.source, copy.at, copy.from, copy.at, nullptr);
+        return;
+    }
+    for (int y = 0; y < copy.at.bottom - copy.at.top; ++y) {
+        for (int run = 0; run < copy.runsPerRow; ++run) {
+            if (copy.savedRuns[std::size_t(y) * std::size_t(copy.runsPerRow) + std::size_t(run)]) {
+                continue;
+            }
+            int left = run * kPresentRun;
+            int right = std::min(left + kPresentRun, int(copy.at.right - copy.at.left));
+            RECT part{copy.at.left + left, copy.at.top + y, copy.at.left + right, copy.at.top + y + 1};
+            RECT from{copy.from.left + left, copy.from.top + y, copy.from.left + right, copy.from.top + y + 1};
+            CopyRows(*copy.source, part, from, part, nullptr);
+        }
+    }
 }
 
 void IDirectDrawSurface7::SettleBeforeWrite()
@@ -345,7 +369,35 @@ PresentedPicture IDirectDrawSurface7::PictureOf(const RECT& area, ScreenRect& sh
     const uint8_t* shownRows = flippedShown ? flippedShown : memoryChanges == shownChanges ? Pixels() : nullptr;
     picture.shown = shownRows ? shownRows + offset : nullptr;
     picture.shownPitch = pitch;
+    if (lentTo && !lentTo->waiting.savedRuns.empty()) {
+        WaitingCopy& back = lentTo->waiting;
+        picture.saveInto = lentTo->Pixels() + offset;
+        picture.savePitch = lentTo->pitch;
+        picture.savedRuns = back.savedRuns.data();
+        picture.runsPerRow = back.runsPerRow;
+    }
     return picture;
+}
+
+bool IDirectDrawSurface7::MayFlipPictures() const
+{
+    const WaitingCopy& next = backBuffer->waiting;
+    RECT whole{0, 0, width, height};
+    bool wholeFrame = next.at.left == whole.left && next.at.top == whole.top && next.at.right == whole.right &&
+                      next.at.bottom == whole.bottom;
+    return next.source && wholeFrame && !waiting.source && !lentTo && !backBuffer->lentTo &&
+           memoryChanges == shownChanges && backBuffer->layout == layout;
+}
+
+void IDirectDrawSurface7::FlipPictures()
+{
+    waiting = std::move(backBuffer->waiting);
+    waiting.source->lentTo = this;
+    int runsPerRow = (width + kPresentRun - 1) / kPresentRun;
+    RECT whole{0, 0, width, height};
+    backBuffer->waiting = {this, whole, whole, std::vector<uint8_t>(std::size_t(runsPerRow) * std::size_t(height), 0),
+                           runsPerRow};
+    lentTo = backBuffer;
 }
 
 void IDirectDrawSurface7::NoteShown()

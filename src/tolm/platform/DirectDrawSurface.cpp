@@ -220,6 +220,11 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, uint32_t flags)
             return usable;
         }
     }
+    if (MayFlipPictures()) {
+        FlipPictures();
+        owner->Present(*this, (flags & DDFLIP_WAIT) != 0);
+        return DD_OK;
+    }
     // The picture changes hands with its memory, a copy still waiting to land on it included.
     for (IDirectDrawSurface7* surface : {this, backBuffer}) {
         if (surface->lentTo) {

@@ -10,7 +10,7 @@ namespace Platform {
 namespace {
 
 // Source pixels compared at a time: a run that changed is written whole.
-constexpr int kRun = 64;
+constexpr int kRun = kPresentRun;
 // Source rows whose changes are sent to the desktop as one rectangle.
 constexpr int kBand = 16;
 
@@ -97,7 +97,7 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
         keep = picture.copyInto
                    ? reinterpret_cast<uint32_t*>(picture.copyInto + std::size_t(y) * std::size_t(picture.copyPitch))
                    : nullptr;
-        Run written = WriteRow(source, shown, y, window, destination, area.width);
+        Run written = WriteRow(picture, source, shown, y, window, destination);
         int top = rowStarts[std::size_t(y)];
         Grow(band, {destination.x + written.from, destination.y + top, written.to - written.from,
                     rowStarts[std::size_t(y) + 1] - top});
@@ -110,20 +110,23 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
 }
 
 // The front buffer is written through the cache, unlike the window: the next present compares with it.
-void WindowRows::Keep(int from, int to, const uint32_t* source)
+// What it held goes to the back buffer first, where the picture asks for that.
+void WindowRows::Keep(const PresentedPicture& picture, int y, int from, int to, const uint32_t* source)
 {
+    ScreenPresenter::SaveRuns(picture, plannedFromWidth, y, from / kRun, (to + kRun - 1) / kRun);
     std::memcpy(keep + from, source + from, std::size_t(to - from) * sizeof(uint32_t));
 }
 
-WindowRows::Run WindowRows::WriteRow(const uint32_t* source, const uint32_t* shown, int y, const WindowPixels& window,
-                                     const ScreenRect& destination, int width)
+WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint32_t* source, const uint32_t* shown,
+                                     int y, const WindowPixels& window, const ScreenRect& destination)
 {
+    int width = plannedFromWidth;
     const ScaleKernels& kernels = ActiveScaleKernels();
     bool sameSize = destination.width == plannedFromWidth && destination.height == plannedFromHeight;
     // The front buffer keeps the unchanged runs where it is what the window shows.
     bool keepAll = keep && reinterpret_cast<const uint32_t*>(keep) != shown;
     if (keepAll) {
-        Keep(0, width, source);
+        Keep(picture, y, 0, width, source);
     }
     Run written{destination.width, 0};
     int runs = int(runStarts.size()) - 1;
@@ -155,7 +158,7 @@ WindowRows::Run WindowRows::WriteRow(const uint32_t* source, const uint32_t* sho
             }
         }
         if (keep && !keepAll) {
-            Keep(first, end, source);
+            Keep(picture, y, first, end, source);
         }
         written.from = std::min(written.from, to);
         written.to = std::max(written.to, toEnd);

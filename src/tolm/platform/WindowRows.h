@@ -34,10 +34,10 @@ private:
     };
 
     void Plan(int fromWidth, int fromHeight, int toWidth, int toHeight);
-    void Keep(int from, int to, const uint32_t* source);
+    void Keep(const PresentedPicture& picture, int y, int from, int to, const uint32_t* source);
     // Writes source row y's changed runs into the window rows it fills; the window's x range written.
-    Run WriteRow(const uint32_t* source, const uint32_t* shown, int y, const WindowPixels& window,
-                 const ScreenRect& destination, int width);
+    Run WriteRow(const PresentedPicture& picture, const uint32_t* source, const uint32_t* shown, int y,
+                 const WindowPixels& window, const ScreenRect& destination);
 
     // Per destination column its source column; per source row its first destination row, and per run of
     // source columns its first destination column, each with the end last.
