@@ -1,11 +1,13 @@
 // Our DirectDraw side by side with SDL2 on the same pixels: presenting an 800 x 600 frame from a 5-6-5
-// and an x8-8-8 surface (our presenter against SDL2's renderer updating and drawing a streaming texture),
-// and the surface blit copying (against SDL_BlitSurface and row copies), skipping a colour key (against
-// SDL_BlitSurface with a colour key) and stretching 400 x 300 to 800 x 600 (against SDL_BlitScaled).
-// Read the figures as ratios.
+// and an x8-8-8 surface into a window at the picture's size, in full screen on a 1920 x 1080 desktop
+// (scaled to 1440 x 1080 between black bands) and at three times its size (our presenter against SDL2's
+// own window-surface path doing the same work: the same blit or nearest scaling into the window's pixels,
+// the bands painted once, the same rectangle sent to the desktop), and the surface blit copying (against
+// SDL_BlitSurface and row copies), skipping a colour key (against SDL_BlitSurface with a colour key) and
+// stretching 400 x 300 to 800 x 600 (against SDL_BlitScaled). Read the figures as ratios.
 //
-// The presents run on the video driver the environment gives: under an X server (xvfb-run) both sides
-// draw with OpenGL, on SDL's dummy driver both draw in software. Neither waits for the refresh.
+// The presents run on the video driver the environment gives: under an X server (xvfb-run) with its
+// shared-memory images, on SDL's dummy driver into memory. Neither waits for the refresh.
 #include "platform/DirectDraw.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/VideoSystem.h"
@@ -179,17 +181,32 @@ void SdlStretch(benchmark::State& state, SurfaceLayout layout)
     Measure(state, scene, [](Scene& s) { SDL_BlitScaled(s.from.get(), nullptr, s.to.get(), nullptr); });
 }
 
-std::unique_ptr<Window> PresentWindow()
+// The window sizes a frame is presented into, and where the picture lands in each.
+struct PresentSize
+{
+    const char* name;
+    int windowWidth;
+    int windowHeight;
+    ScreenRect place;
+};
+
+constexpr PresentSize kPresentSizes[] = {
+    {"1x", FrameWidth, FrameHeight, {0, 0, FrameWidth, FrameHeight}},
+    {"fullscreen_1080p", 1920, 1080, {240, 0, 1440, 1080}},
+    {"3x", 3 * FrameWidth, 3 * FrameHeight, {0, 0, 3 * FrameWidth, 3 * FrameHeight}},
+};
+
+std::unique_ptr<Window> PresentWindow(const PresentSize& size)
 {
     if (!InitVideo()) {
         return nullptr;
     }
-    return Window::Create("Present", {0, 0, FrameWidth, FrameHeight, false});
+    return Window::Create("Present", {0, 0, size.windowWidth, size.windowHeight, false});
 }
 
-void PresentOurs(benchmark::State& state, SurfaceLayout layout)
+void PresentOurs(benchmark::State& state, SurfaceLayout layout, const PresentSize& size)
 {
-    std::unique_ptr<Window> window = PresentWindow();
+    std::unique_ptr<Window> window = PresentWindow(size);
     ScreenPresenter* presenter = window ? window->Presenter() : nullptr;
     if (!presenter) {
         state.SkipWithError("no window to present in");
@@ -200,32 +217,36 @@ void PresentOurs(benchmark::State& state, SurfaceLayout layout)
         static_cast<const uint8_t*>(scene.from->pixels), scene.from->pitch, FrameWidth, FrameHeight, layout, nullptr};
     std::string error;
     Measure(state, scene, [&](Scene&) {
-        presenter->Present(picture, {0, 0, FrameWidth, FrameHeight}, {0, 0, FrameWidth, FrameHeight}, false, error);
+        presenter->Present(picture, {0, 0, FrameWidth, FrameHeight}, size.place, false, error);
     });
     state.SetLabel(presenter->UsesOpenGL() ? "OpenGL" : "window surface");
 }
 
-void PresentSdlRenderer(benchmark::State& state, SurfaceLayout layout)
+// SDL's window surface as an SDL program would use it: the bands black once, then per frame the blit (or
+// nearest scaling) into the picture's place and that rectangle sent to the desktop.
+void PresentSdlWindowSurface(benchmark::State& state, SurfaceLayout layout, const PresentSize& size)
 {
-    std::unique_ptr<Window> window = PresentWindow();
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window->SdlWindow(), -1, 0) : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no renderer");
+    std::unique_ptr<Window> window = PresentWindow(size);
+    SDL_Surface* shown = window ? SDL_GetWindowSurface(window->SdlWindow()) : nullptr;
+    if (!shown) {
+        state.SkipWithError("no window surface");
         return;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SdlFormatOf(layout), SDL_TEXTUREACCESS_STREAMING, FrameWidth, FrameHeight);
+    SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window->SdlWindow());
     Scene scene(layout, false);
+    SDL_Rect into{size.place.x, size.place.y, size.place.width, size.place.height};
+    bool sameSize = into.w == FrameWidth && into.h == FrameHeight;
     Measure(state, scene, [&](Scene& s) {
-        SDL_UpdateTexture(texture, nullptr, s.from->pixels, s.from->pitch);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        SDL_Rect place = into;
+        if (sameSize) {
+            SDL_BlitSurface(s.from.get(), nullptr, shown, &place);
+        } else {
+            SDL_BlitScaled(s.from.get(), nullptr, shown, &place);
+        }
+        SDL_UpdateWindowSurfaceRects(window->SdlWindow(), &into, 1);
     });
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(renderer, &info);
-    state.SetLabel(info.name);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
+    state.SetLabel("window surface");
 }
 
 int RegisterAll()
@@ -236,14 +257,28 @@ int RegisterAll()
         void (*function)(benchmark::State&, SurfaceLayout);
     };
     const Entry entries[] = {
-        {"present/ours", PresentOurs},   {"present/sdl2_renderer", PresentSdlRenderer},
-        {"copy/ours", BltCopy},          {"copy/sdl2", SdlCopy},
-        {"copy/rows", RowCopies},        {"keyed/ours", BltKeyed},
-        {"keyed/sdl2", SdlKeyed},        {"stretch_2x/ours", BltStretch},
+        {"copy/ours", BltCopy},          {"copy/sdl2", SdlCopy},   {"copy/rows", RowCopies},
+        {"keyed/ours", BltKeyed},        {"keyed/sdl2", SdlKeyed}, {"stretch_2x/ours", BltStretch},
         {"stretch_2x/sdl2", SdlStretch},
+    };
+    struct PresentEntry
+    {
+        const char* name;
+        void (*function)(benchmark::State&, SurfaceLayout, const PresentSize&);
+    };
+    const PresentEntry presents[] = {
+        {"present/ours", PresentOurs},
+        {"present/sdl2_window_surface", PresentSdlWindowSurface},
     };
     for (SurfaceLayout layout : {SurfaceLayout::Rgb565, SurfaceLayout::Xrgb8888}) {
         const char* suffix = layout == SurfaceLayout::Rgb565 ? "/565" : "/x888";
+        for (const PresentSize& size : kPresentSizes) {
+            for (const PresentEntry& present : presents) {
+                benchmark::RegisterBenchmark((std::string(present.name) + "/" + size.name + suffix).c_str(),
+                                             present.function, layout, size)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
         for (const Entry& entry : entries) {
             benchmark::RegisterBenchmark((std::string(entry.name) + suffix).c_str(), entry.function, layout)
                 ->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 using namespace Platform;
@@ -111,4 +112,63 @@ TEST_F(ScreenPresenterTest, DisplayModeIsScaledIntoTheWindowKeepingItsShape)
         window->WindowToClient(x, y);
         EXPECT_EQ(x, c.windowX) << "without a mode the window's pixels are the client's";
     }
+}
+
+TEST_F(ScreenPresenterTest, WindowSurfaceScalesAsSdlBlitScaledAndFillsTheFrontBufferInTheSamePass)
+{
+    // An x8-8-8 picture of 800 x 600 noise, padded rows, into a 1280 x 720 window: 960 x 720 between bands.
+    auto window = Window::Create("Scaled", {0, 0, 1280, 720, false});
+    ASSERT_TRUE(window);
+    const int pitchPixels = 808;
+    std::vector<uint32_t> pixels(std::size_t(pitchPixels) * 600);
+    std::mt19937 random(7);
+    for (uint32_t& pixel : pixels) {
+        pixel = random();
+    }
+    std::vector<uint32_t> front(std::size_t(pitchPixels) * 600, 0);
+    PresentedPicture picture{
+        reinterpret_cast<const uint8_t*>(pixels.data()), pitchPixels * 4, 800, 600, SurfaceLayout::Xrgb8888, nullptr};
+    picture.copyInto = reinterpret_cast<uint8_t*>(front.data());
+    picture.copyPitch = pitchPixels * 4;
+    std::string error;
+    ScreenRect place{160, 0, 960, 720};
+    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 800, 600}, place, false, error)) << error;
+
+    // SDL's own scaling of the same picture, into a surface of the window's size and format.
+    SDL_Surface* shown = SDL_GetWindowSurface(window->SdlWindow());
+    ASSERT_EQ(shown->format->format, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 800, 600, 32, pitchPixels * 4, SDL_PIXELFORMAT_RGB888);
+    std::vector<uint32_t> bySdl(std::size_t(960) * 720);
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormatFrom(bySdl.data(), 960, 720, 32, 960 * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Rect into{0, 0, 960, 720};
+    ASSERT_EQ(SDL_BlitScaled(source, nullptr, target, &into), 0);
+    SDL_FreeSurface(target);
+    SDL_FreeSurface(source);
+    int wrong = 0;
+    for (int y = 0; y < 720; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch);
+        for (int x = 0; x < 960; ++x) {
+            wrong += row[160 + x] != bySdl[std::size_t(y) * 960 + std::size_t(x)] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ShownColour(*window, 159, 300), 0u) << "the band is black";
+    EXPECT_EQ(ShownColour(*window, 1120, 300), 0u);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            std::size_t at = std::size_t(y) * pitchPixels + std::size_t(x);
+            ASSERT_EQ(front[at], pixels[at]) << x << ", " << y;
+        }
+        ASSERT_EQ(front[std::size_t(y) * pitchPixels + 800], 0u) << "nothing past the row";
+    }
+
+    // The same place again: the picture changes, the bands stay black without being painted again.
+    std::fill(pixels.begin(), pixels.end(), 0x00FFFFFFu);
+    picture.copyInto = nullptr;
+    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 800, 600}, place, false, error)) << error;
+    EXPECT_EQ(ShownColour(*window, 160, 0), 0xFFFFFFu);
+    EXPECT_EQ(ShownColour(*window, 1119, 719), 0xFFFFFFu);
+    EXPECT_EQ(ShownColour(*window, 100, 300), 0u);
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Platform;
 
@@ -68,6 +69,100 @@ TEST_F(WindowTest, ReplacingNothingOrAMessageWindowCreatesAHiddenWindow)
     ASSERT_TRUE(fromMessageOnly);
     EXPECT_TRUE(fromMessageOnly->IsOnDesktop());
     EXPECT_NE(fromMessageOnly->SdlWindow(), fresh->SdlWindow());
+}
+
+TEST(WholeScaleTest, LargestWholeMultipleThatLeavesATenthOfTheWorkArea)
+{
+    struct Case
+    {
+        const char* name;
+        ScreenRect work;
+        int scale;
+    };
+    // 800 x 600 on each: nine tenths of the work area, divided by 800 and by 600, the smaller whole part.
+    const Case cases[] = {
+        {"3840 x 2160: 3456 / 800 = 4.3, 1944 / 600 = 3.2", {0, 0, 3840, 2160}, 3},
+        {"3840 x 2112 under a panel: 1900 / 600 = 3.2", {0, 48, 3840, 2112}, 3},
+        {"2560 x 1440: 2304 / 800 = 2.9, 1296 / 600 = 2.2", {0, 0, 2560, 1440}, 2},
+        {"5120 x 2880: 4608 / 800 = 5.8, 2592 / 600 = 4.3", {0, 0, 5120, 2880}, 4},
+        {"1920 x 1080: 972 / 600 = 1.6", {0, 0, 1920, 1080}, 1},
+        {"1366 x 768: 691 / 600 = 1.2", {0, 0, 1366, 768}, 1},
+        {"1600 x 1200: 1080 / 600 = 1.8", {0, 0, 1600, 1200}, 1},
+        {"smaller than the picture", {0, 0, 640, 480}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WholeScaleThatFits(c.work, 800, 600), c.scale) << c.name;
+    }
+}
+
+TEST_F(WindowTest, AWindowLargerThanItsPictureScalesItAndMapsTheMouseBackThroughTheBands)
+{
+    WindowPlacement placement{10, 20, 2400, 1800, false};
+    placement.pictureWidth = 800;
+    placement.pictureHeight = 600;
+    placement.resizable = true;
+    std::unique_ptr<Window> window = Window::Create("Scaled", placement);
+    ASSERT_TRUE(window);
+    EXPECT_NE(SDL_GetWindowFlags(window->SdlWindow()) & SDL_WINDOW_RESIZABLE, 0u);
+    int smallestWidth = 0;
+    int smallestHeight = 0;
+    SDL_GetWindowMinimumSize(window->SdlWindow(), &smallestWidth, &smallestHeight);
+    EXPECT_EQ(smallestWidth, 800);
+    EXPECT_EQ(smallestHeight, 600);
+    ScreenRect client = window->ClientRectOnScreen();
+    EXPECT_EQ(client.width, 800) << "the game's coordinates stay the picture's";
+    EXPECT_EQ(client.height, 600);
+
+    struct Point
+    {
+        int windowX;
+        int windowY;
+        int clientX;
+        int clientY;
+    };
+    struct Case
+    {
+        const char* name;
+        int width;
+        int height;
+        ScreenRect viewport;
+        std::vector<Point> points;
+    };
+    // 2400 x 1800 is three times the picture: window pixel i shows pixel i / 3. At 2000 x 1800 the width
+    // limits: 2.5 times, 1500 high, bands of 150 above and below; the step is (600 << 16) / 1500 = 26214
+    // both ways, so window x 1000 takes (13107 + 1000 x 26214) >> 16 = 400, and window y 100, 50 above the
+    // picture, (13107 - 50 x 26214) >> 16 = -20; y 1649 is picture row 599, y 1700 row 620 below it.
+    const Case cases[] = {
+        {"three times",
+         2400,
+         1800,
+         {0, 0, 2400, 1800},
+         {{0, 0, 0, 0}, {2, 5, 0, 1}, {3, 6, 1, 2}, {2399, 1799, 799, 599}}},
+        {"resized wider than tall",
+         2000,
+         1800,
+         {0, 150, 2000, 1500},
+         {{1000, 100, 400, -20}, {1999, 1649, 799, 599}, {1000, 1700, 400, 620}, {0, 150, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_SetWindowSize(window->SdlWindow(), c.width, c.height);
+        ScreenRect viewport = window->Viewport();
+        EXPECT_EQ(viewport.x, c.viewport.x);
+        EXPECT_EQ(viewport.y, c.viewport.y);
+        EXPECT_EQ(viewport.width, c.viewport.width);
+        EXPECT_EQ(viewport.height, c.viewport.height);
+        ScreenRect whole = window->ClientPartInWindow(window->ClientRectOnScreen());
+        EXPECT_EQ(whole.y, c.viewport.y);
+        EXPECT_EQ(whole.height, c.viewport.height);
+        for (const Point& point : c.points) {
+            int x = point.windowX;
+            int y = point.windowY;
+            window->WindowToClient(x, y);
+            EXPECT_EQ(x, point.clientX) << point.windowX << ", " << point.windowY;
+            EXPECT_EQ(y, point.clientY) << point.windowX << ", " << point.windowY;
+        }
+    }
 }
 
 } // namespace

@@ -92,19 +92,27 @@ void TolmAppBase::MakeWindow()
     std::unique_ptr<Window> previous = std::move(mainWindow);
     WindowPlacement placement{0, 0, width, height, false};
     if (windowed || playingDemo) {
-        // The desktop draws the frame outside the client area: the outer size is the client size.
+        // The desktop draws the frame outside the client area: the outer size is the client size. On a
+        // large desktop the window shows the picture at a whole multiple, as the desktop's own scaling
+        // would; the game's coordinates stay the picture's.
         ScreenRect work = DesktopWorkArea();
+        int scale = WholeScaleThatFits(work, width, height);
+        placement.width = width * scale;
+        placement.height = height * scale;
+        placement.pictureWidth = width;
+        placement.pictureHeight = height;
+        placement.resizable = true;
         if (preferredX == -1) {
-            placement.x = work.x + (work.width - width) / 2;
-            placement.y = work.y + int((work.height - height) * 0.382);
+            placement.x = work.x + (work.width - placement.width) / 2;
+            placement.y = work.y + int((work.height - placement.height) * 0.382);
         } else {
             placement.x = std::max(preferredX, work.x + 4);
             placement.y = std::max(preferredY, work.y + 4);
-            if (placement.x + width >= work.x + work.width - 4) {
-                placement.x = work.x + work.width - width - 4;
+            if (placement.x + placement.width >= work.x + work.width - 4) {
+                placement.x = work.x + work.width - placement.width - 4;
             }
-            if (placement.y + height >= work.y + work.height - 4) {
-                placement.y = work.y + work.height - height - 4;
+            if (placement.y + placement.height >= work.y + work.height - 4) {
+                placement.y = work.y + work.height - placement.height - 4;
             }
         }
         isWindowedNow = true;

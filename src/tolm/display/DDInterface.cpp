@@ -490,12 +490,24 @@ HRESULT DDInterface::PresentFrame(const RECT& destination, const RECT& source, c
         return primarySurface->Blt(&to, drawSurface, &from, DDBLT_WAIT, nullptr);
     }
     step = "Redraw FullScreen Flip";
-    if (!videoMemoryDrawing) {
-        backBuffer->Blt(&to, drawSurface, &from, DDBLT_WAIT, nullptr);
-    }
     SetDrawnPosition();
-    DrawCursor(backBuffer, true);
-    return primarySurface->Flip(nullptr, DDFLIP_WAIT);
+    if (videoMemoryDrawing || is3D) {
+        if (!videoMemoryDrawing) {
+            backBuffer->Blt(&to, drawSurface, &from, DDBLT_WAIT, nullptr);
+        }
+        DrawCursor(backBuffer, true);
+        return primarySurface->Flip(nullptr, DDFLIP_WAIT);
+    }
+    // The cursor goes into the frame and out again, as windowed: the back buffer then takes the frame
+    // untouched, so the flip shows it straight from the draw surface without copying it first.
+    DrawCursor(drawSurface, false);
+    backBuffer->Blt(&to, drawSurface, &from, DDBLT_WAIT, nullptr);
+    HRESULT result = primarySurface->Flip(nullptr, DDFLIP_WAIT);
+    if (cursorShown) {
+        RestoreCursorArea(drawSurface, false);
+        cursorShown = true;
+    }
+    return result;
 }
 
 bool DDInterface::Redraw(const Rect* rect)

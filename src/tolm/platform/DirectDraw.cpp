@@ -464,7 +464,7 @@ void IDirectDraw7::LoseFocus()
     }
 }
 
-void IDirectDraw7::Present(const IDirectDrawSurface7& shown, bool waitForVerticalBlank)
+void IDirectDraw7::Present(IDirectDrawSurface7& shown, bool waitForVerticalBlank)
 {
     // Other threads only change the memory: SDL is the main thread's.
     if (!IsVideoThread()) {
@@ -479,19 +479,38 @@ void IDirectDraw7::Present(const IDirectDrawSurface7& shown, bool waitForVertica
 
 namespace {
 
-void ShowOnWindow(Window& window, const PresentedPicture& picture, const ScreenRect& area,
+bool ShowOnWindow(Window& window, const PresentedPicture& picture, const ScreenRect& area,
                   const ScreenRect& destination, bool waitForVerticalBlank)
 {
     ScreenPresenter* presenter = window.Presenter();
     std::string error;
     if (presenter && !presenter->Present(picture, area, destination, waitForVerticalBlank, error)) {
         DebugOutput("DirectDraw: the window could not show the picture: " + error + "\n");
+        return false;
     }
+    return presenter != nullptr;
 }
 
 } // namespace
 
-void IDirectDraw7::PresentWindowed(const IDirectDrawSurface7& shown, WindowHandle target)
+// A frame copy waiting on the primary is shown from its source, which fills the primary in the same pass.
+void IDirectDraw7::ShowPrimaryArea(Window& window, IDirectDrawSurface7& shown, const RECT& area,
+                                   const ScreenRect& destination, bool waitForVerticalBlank)
+{
+    ScreenRect from;
+    PresentedPicture picture = shown.PictureOf(area, from);
+    bool fused = picture.copyInto != nullptr;
+    bool presented = ShowOnWindow(window, picture, from, destination, waitForVerticalBlank);
+    if (fused) {
+        if (presented) {
+            shown.NoteShown();
+        } else {
+            shown.Settle();
+        }
+    }
+}
+
+void IDirectDraw7::PresentWindowed(IDirectDrawSurface7& shown, WindowHandle target)
 {
     Window* shownOn = Window::FromHandle(target);
     if (!shownOn || !shownOn->IsOnDesktop()) {
@@ -502,19 +521,19 @@ void IDirectDraw7::PresentWindowed(const IDirectDrawSurface7& shown, WindowHandl
     if (visible.right <= visible.left || visible.bottom <= visible.top) {
         return;
     }
-    ScreenRect area{visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top};
-    ScreenRect destination{area.x - client.x, area.y - client.y, area.width, area.height};
-    ShowOnWindow(*shownOn, shown.Picture(), area, destination, false);
+    ShowPrimaryArea(*shownOn, shown, visible,
+                    shownOn->ClientPartInWindow(ScreenRect{visible.left, visible.top, visible.right - visible.left,
+                                                           visible.bottom - visible.top}),
+                    false);
 }
 
-void IDirectDraw7::PresentFullScreen(const IDirectDrawSurface7& shown, bool waitForVerticalBlank)
+void IDirectDraw7::PresentFullScreen(IDirectDrawSurface7& shown, bool waitForVerticalBlank)
 {
     Window* shownOn = Window::FromHandle(window);
     if (!shownOn || !shownOn->IsOnDesktop()) {
         return;
     }
-    ShowOnWindow(*shownOn, shown.Picture(), ScreenRect{0, 0, shown.width, shown.height}, shownOn->Viewport(),
-                 waitForVerticalBlank);
+    ShowPrimaryArea(*shownOn, shown, RECT{0, 0, shown.width, shown.height}, shownOn->Viewport(), waitForVerticalBlank);
 }
 
 std::vector<LibraryExport> DirectDrawExports()

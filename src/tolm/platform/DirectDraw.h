@@ -122,6 +122,9 @@ public:
     // its surface is INVALIDRECT, unless this surface has a clipper: the destination is then cut to
     // the window's client area and the source cut to match. With DDBLT_KEYSRC the source's pixels whose
     // colour bits lie within its colour key are left out. Writes nothing outside the rectangles.
+    // A plain copy of a frame onto a primary or a back buffer waits: the present that shows it reads the
+    // source and fills this surface in the same pass, and anything touching either surface before then
+    // makes the copy first. The pixels anyone can see or read are the same.
     HRESULT Blt(const RECT* destRect, IDirectDrawSurface7* source, const RECT* sourceRect, uint32_t flags,
                 const DDBLTFX* effects);
     // Swaps a flipping primary with its back buffer and shows it.
@@ -180,6 +183,22 @@ private:
                              RECT& dest, RECT& from, RECT& visible) const;
     void CopyRows(const IDirectDrawSurface7& source, const RECT& dest, const RECT& from, const RECT& visible,
                   const DDCOLORKEY* key);
+    // A frame's copy from the source that may wait for the present (see Blt).
+    bool MayWait(const IDirectDrawSurface7& source, const RECT& dest, const RECT& visible, uint32_t flags) const;
+    void Wait(IDirectDrawSurface7& source, const RECT& from, const RECT& dest);
+    // Makes the copy waiting to land on this surface.
+    void Settle();
+    // Before this surface's pixels change: its own waiting copy and the one waiting to take them.
+    void SettleBeforeWrite();
+    void Unlink();
+    // Takes the back buffer's waiting copy instead of its memory, when the front buffer is what the window
+    // shows: the back buffer then waits on the front buffer's memory for what it showed.
+    bool MayFlipPictures() const;
+    void FlipPictures();
+    // What a present shows of the area: this surface's pixels, or the waiting copy's source filling this
+    // surface as it shows.
+    PresentedPicture PictureOf(const RECT& area, ScreenRect& shownArea);
+    void NoteShown();
     void StretchRows(const IDirectDrawSurface7& source, const RECT& dest, const RECT& from, const RECT& visible,
                      const DDCOLORKEY* key);
     PresentedPicture Picture() const
@@ -207,6 +226,26 @@ private:
     IDirectDrawPalette* palette = nullptr;
     IDirectDrawSurface7* backBuffer = nullptr;
     std::unique_ptr<DeviceContext> context;
+    // The copy waiting to land here: the source's rectangle `from` at `at`; a source lends to one surface
+    // at a time. The display lock guards them.
+    struct WaitingCopy
+    {
+        IDirectDrawSurface7* source = nullptr;
+        RECT from;
+        RECT at;
+        // For a back buffer waiting on the front buffer's memory after a flip: a byte per run of
+        // kPresentRun pixels, rows of runsPerRow, set where the run is already in this surface's memory
+        // (the present saved it before changing the front buffer). Empty: none.
+        std::vector<uint8_t> savedRuns;
+        int runsPerRow = 0;
+    };
+    WaitingCopy waiting;
+    IDirectDrawSurface7* lentTo = nullptr;
+    // memoryChanges when the window last took this surface's memory in a present's pass: while they are
+    // equal, the memory is what the window shows.
+    uint64_t shownChanges = ~uint64_t(0);
+    // During a flip's present: the rows the window showed, now the back buffer's, or null.
+    const uint8_t* flippedShown = nullptr;
 };
 using IDirectDrawSurface = IDirectDrawSurface7;
 
@@ -271,9 +310,11 @@ private:
     void Register(IDirectDrawSurface7* surface);
     void Forget(IDirectDrawSurface7* surface);
     // Shows a primary after a change: the part under the window, or the whole flipped picture.
-    void Present(const IDirectDrawSurface7& primary, bool waitForVerticalBlank);
-    void PresentWindowed(const IDirectDrawSurface7& primary, WindowHandle target);
-    void PresentFullScreen(const IDirectDrawSurface7& primary, bool waitForVerticalBlank);
+    void Present(IDirectDrawSurface7& primary, bool waitForVerticalBlank);
+    void PresentWindowed(IDirectDrawSurface7& primary, WindowHandle target);
+    void PresentFullScreen(IDirectDrawSurface7& primary, bool waitForVerticalBlank);
+    void ShowPrimaryArea(Window& window, IDirectDrawSurface7& primary, const RECT& area, const ScreenRect& destination,
+                         bool waitForVerticalBlank);
     void LeaveExclusiveMode();
     void LoseFocus();
 

@@ -173,6 +173,16 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
     if (HRESULT rects = ResolveBlitRects(destRect, *source, sourceRect, dest, from, visible); Failed(rects)) {
         return rects;
     }
+    bool sameSize =
+        dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
+    bool waits = sameSize && !IsEmpty(visible) && MayWait(*source, dest, visible, flags);
+    source->Settle();
+    // A copy still waiting here that the new one covers is dropped rather than made.
+    const RECT& old = waiting.at;
+    if (waits && dest.left <= old.left && dest.top <= old.top && dest.right >= old.right && dest.bottom >= old.bottom) {
+        Unlink();
+    }
+    SettleBeforeWrite();
     if (source->heldNewer) {
         source->TakeHeldPicture(false);
     }
@@ -183,10 +193,13 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
         return DD_OK;
     }
     TakeHeldPicture(false);
-    ++memoryChanges;
-    if (!IsEmpty(visible)) {
-        bool sameSize =
-            dest.right - dest.left == from.right - from.left && dest.bottom - dest.top == from.bottom - from.top;
+    // A waiting copy changes the memory only when it lands.
+    if (waits) {
+        Wait(*source, from, dest);
+    } else {
+        ++memoryChanges;
+    }
+    if (!IsEmpty(visible) && !waits) {
         if (sameSize && source != this) {
             CopyRows(*source, dest, from, visible, key);
         } else {
@@ -205,6 +218,7 @@ void IDirectDrawSurface7::CopyRows(const IDirectDrawSurface7& source, const RECT
     int bytes = BytesPerPixel(layout);
     int count = visible.right - visible.left;
     int sourceX = from.left + (visible.left - dest.left);
+    DirectDrawSeam::NotePixelsCopied(int64_t(count) * (visible.bottom - visible.top));
     KeyTest key = colourKey ? KeyTest(ColourBitsMask(layout), *colourKey) : KeyTest();
     for (int y = visible.top; y < visible.bottom; ++y) {
         uint8_t* out = Row(y) + std::size_t(visible.left) * std::size_t(bytes);
@@ -232,6 +246,7 @@ void IDirectDrawSurface7::StretchRows(const IDirectDrawSurface7& source, const R
     int64_t destHeight = dest.bottom - dest.top;
     int64_t fromWidth = from.right - from.left;
     int64_t fromHeight = from.bottom - from.top;
+    DirectDrawSeam::NotePixelsCopied(int64_t(visible.right - visible.left) * (visible.bottom - visible.top));
     std::vector<int32_t> columns(std::size_t(visible.right - visible.left));
     for (std::size_t i = 0; i < columns.size(); ++i) {
         columns[i] = from.left + SourceIndex(int64_t(visible.left - dest.left) + int64_t(i), fromWidth, destWidth);
@@ -266,6 +281,130 @@ void IDirectDrawSurface7::StretchRows(const IDirectDrawSurface7& source, const R
             StretchRowBytes(out, in, columns, key, bytes);
         }
     }
+}
+
+// Only a whole frame's plain copy onto what the window shows waits; a surface with a 3D holder keeps its
+// pixels in step with it instead.
+bool IDirectDrawSurface7::MayWait(const IDirectDrawSurface7& source, const RECT& dest, const RECT& visible,
+                                  uint32_t flags) const
+{
+    uint32_t shown = DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER;
+    bool whole = visible.left == dest.left && visible.top == dest.top && visible.right == dest.right &&
+                 visible.bottom == dest.bottom;
+    return (caps & shown) != 0 && (source.caps & shown) == 0 && &source != this && (flags & DDBLT_KEYSRC) == 0 &&
+           whole && !holder.load() && !source.holder.load();
+}
+
+void IDirectDrawSurface7::Wait(IDirectDrawSurface7& source, const RECT& from, const RECT& dest)
+{
+    if (source.lentTo && source.lentTo != this) {
+        source.lentTo->Settle();
+    }
+    waiting = {&source, from, dest, {}, 0};
+    source.lentTo = this;
+}
+
+void IDirectDrawSurface7::Settle()
+{
+    if (!waiting.source) {
+        return;
+    }
+    // A surface waiting on this one takes what it waits for before this memory changes.
+    if (lentTo) {
+        lentTo->Settle();
+    }
+    WaitingCopy copy = waiting;
+    Unlink();
+    ++memoryChanges;
+    if (copy.savedRuns.empty()) {
+        CopyRows(*copy.source, copy.at, copy.from, copy.at, nullptr);
+        return;
+    }
+    for (int y = 0; y < copy.at.bottom - copy.at.top; ++y) {
+        for (int run = 0; run < copy.runsPerRow; ++run) {
+            if (copy.savedRuns[std::size_t(y) * std::size_t(copy.runsPerRow) + std::size_t(run)]) {
+                continue;
+            }
+            int left = run * kPresentRun;
+            int right = std::min(left + kPresentRun, int(copy.at.right - copy.at.left));
+            RECT part{copy.at.left + left, copy.at.top + y, copy.at.left + right, copy.at.top + y + 1};
+            RECT from{copy.from.left + left, copy.from.top + y, copy.from.left + right, copy.from.top + y + 1};
+            CopyRows(*copy.source, part, from, part, nullptr);
+        }
+    }
+}
+
+void IDirectDrawSurface7::SettleBeforeWrite()
+{
+    Settle();
+    if (lentTo) {
+        lentTo->Settle();
+    }
+}
+
+void IDirectDrawSurface7::Unlink()
+{
+    if (waiting.source) {
+        waiting.source->lentTo = nullptr;
+        waiting = {};
+    }
+}
+
+PresentedPicture IDirectDrawSurface7::PictureOf(const RECT& area, ScreenRect& shownArea)
+{
+    const RECT& at = waiting.at;
+    bool fused = waiting.source && at.left == area.left && at.top == area.top && at.right == area.right &&
+                 at.bottom == area.bottom;
+    const RECT& from = fused ? waiting.from : area;
+    shownArea = {from.left, from.top, from.right - from.left, from.bottom - from.top};
+    if (!fused) {
+        Settle();
+        return Picture();
+    }
+    PresentedPicture picture = waiting.source->Picture();
+    std::size_t offset =
+        std::size_t(at.top) * std::size_t(pitch) + std::size_t(at.left) * std::size_t(BytesPerPixel(layout));
+    picture.copyInto = Pixels() + offset;
+    picture.copyPitch = pitch;
+    const uint8_t* shownRows = flippedShown ? flippedShown : memoryChanges == shownChanges ? Pixels() : nullptr;
+    picture.shown = shownRows ? shownRows + offset : nullptr;
+    picture.shownPitch = pitch;
+    if (lentTo && !lentTo->waiting.savedRuns.empty()) {
+        WaitingCopy& back = lentTo->waiting;
+        picture.saveInto = lentTo->Pixels() + offset;
+        picture.savePitch = lentTo->pitch;
+        picture.savedRuns = back.savedRuns.data();
+        picture.runsPerRow = back.runsPerRow;
+    }
+    return picture;
+}
+
+bool IDirectDrawSurface7::MayFlipPictures() const
+{
+    const WaitingCopy& next = backBuffer->waiting;
+    RECT whole{0, 0, width, height};
+    bool wholeFrame = next.at.left == whole.left && next.at.top == whole.top && next.at.right == whole.right &&
+                      next.at.bottom == whole.bottom;
+    return next.source && wholeFrame && !waiting.source && !lentTo && !backBuffer->lentTo &&
+           memoryChanges == shownChanges && backBuffer->layout == layout;
+}
+
+void IDirectDrawSurface7::FlipPictures()
+{
+    waiting = std::move(backBuffer->waiting);
+    waiting.source->lentTo = this;
+    int runsPerRow = (width + kPresentRun - 1) / kPresentRun;
+    RECT whole{0, 0, width, height};
+    backBuffer->waiting = {this, whole, whole, std::vector<uint8_t>(std::size_t(runsPerRow) * std::size_t(height), 0),
+                           runsPerRow};
+    lentTo = backBuffer;
+}
+
+void IDirectDrawSurface7::NoteShown()
+{
+    Unlink();
+    ++memoryChanges;
+    shownChanges = memoryChanges;
 }
 
 } // namespace Platform

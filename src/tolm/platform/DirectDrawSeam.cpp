@@ -29,6 +29,7 @@ struct SeamState
     std::atomic<bool> anyFailure{false};
     std::set<IDirectDrawSurface7*> liveSurfaces;
     std::atomic<int> canaryViolations{0};
+    std::atomic<int64_t> pixelsCopied{0};
 };
 
 SeamState& State()
@@ -130,6 +131,7 @@ void Reset()
     state.desktop.reset();
     state.videoMemoryGiven = false;
     state.canaryViolations = 0;
+    state.pixelsCopied = 0;
 }
 
 void NoteSurfaceMade(IDirectDrawSurface7* surface)
@@ -149,6 +151,16 @@ void NoteSurfaceGone(IDirectDrawSurface7* surface)
 void NoteCanaryViolation()
 {
     ++State().canaryViolations;
+}
+
+int64_t PixelsCopied()
+{
+    return State().pixelsCopied.load();
+}
+
+void NotePixelsCopied(int64_t count)
+{
+    State().pixelsCopied += count;
 }
 
 } // namespace Platform::DirectDrawSeam

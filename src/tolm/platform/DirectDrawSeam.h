@@ -9,6 +9,7 @@
 #include "platform/DirectXResults.h"
 #include "platform/SurfaceLayout.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,8 @@ void LoseAllSurfaces();
 int LiveSurfaceCount();
 // Writes found outside a surface's rows since the last Reset.
 int CanaryViolations();
+// Pixels written by blits from one surface to another, waiting copies included, since the last Reset.
+int64_t PixelsCopied();
 
 struct DesktopOverride
 {
@@ -48,5 +51,6 @@ void Reset();
 void NoteSurfaceMade(IDirectDrawSurface7* surface);
 void NoteSurfaceGone(IDirectDrawSurface7* surface);
 void NoteCanaryViolation();
+void NotePixelsCopied(int64_t count);
 
 } // namespace Platform::DirectDrawSeam

@@ -68,6 +68,10 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
 
 IDirectDrawSurface7::~IDirectDrawSurface7()
 {
+    if (lentTo) {
+        lentTo->Settle();
+    }
+    Unlink();
     if (SurfaceHolder* held = holder.exchange(nullptr)) {
         held->Forget(*this);
     }
@@ -148,6 +152,11 @@ HRESULT IDirectDrawSurface7::Lock(const RECT* rect, DDSURFACEDESC2* desc, uint32
         return DDERR_SURFACEBUSY;
     }
     lockFlags = flags;
+    if ((flags & DDLOCK_READONLY) != 0) {
+        Settle();
+    } else {
+        SettleBeforeWrite();
+    }
     TakeHeldPicture((flags & DDLOCK_WRITEONLY) != 0);
     GetSurfaceDesc(desc);
     desc->flags |= DDSD_LPSURFACE;
@@ -211,8 +220,29 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, uint32_t flags)
             return usable;
         }
     }
+    if (MayFlipPictures()) {
+        FlipPictures();
+        owner->Present(*this, (flags & DDFLIP_WAIT) != 0);
+        return DD_OK;
+    }
+    // The picture changes hands with its memory, a copy still waiting to land on it included.
+    for (IDirectDrawSurface7* surface : {this, backBuffer}) {
+        if (surface->lentTo) {
+            surface->lentTo->Settle();
+        }
+    }
+    bool inStep = memoryChanges == shownChanges;
     std::swap(block, backBuffer->block);
+    std::swap(waiting, backBuffer->waiting);
+    for (IDirectDrawSurface7* surface : {this, backBuffer}) {
+        if (surface->waiting.source) {
+            surface->waiting.source->lentTo = surface;
+        }
+    }
+    ++memoryChanges;
+    flippedShown = inStep ? backBuffer->Pixels() : nullptr;
     owner->Present(*this, (flags & DDFLIP_WAIT) != 0);
+    flippedShown = nullptr;
     return DD_OK;
 }
 
@@ -309,6 +339,7 @@ HRESULT IDirectDrawSurface7::GetDC(DeviceContext** out)
     if (HRESULT usable = CheckUsable(); Failed(usable)) {
         return usable;
     }
+    SettleBeforeWrite();
     TakeHeldPicture(false);
     context = std::make_unique<DeviceContext>(*this);
     contextOut = true;
@@ -330,6 +361,7 @@ HRESULT IDirectDrawSurface7::ReleaseDC(DeviceContext* released)
 
 void IDirectDrawSurface7::Hold(SurfaceHolder* newHolder)
 {
+    SettleBeforeWrite();
     SurfaceHolder* old = holder.exchange(newHolder);
     if (old && old != newHolder) {
         TakeHeldPicture(false);
@@ -361,6 +393,10 @@ HRESULT IDirectDrawSurface7::IsLost() const
 
 void IDirectDrawSurface7::MarkLost()
 {
+    if (lentTo) {
+        lentTo->Settle();
+    }
+    Unlink();
     lost = true;
 }
 

@@ -249,9 +249,12 @@ bool GlPresenter::Present(const PresentedPicture& picture, const ScreenRect& are
     gl->glBindVertexArray(vertexArray);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, texture);
+    CopyArea(picture, area);
     Upload(picture, area);
-    bool scaled = destination.width != area.width || destination.height != area.height;
-    GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+    // Whole multiples stay crisp; other sizes are smoothed.
+    bool wholeMultiple = destination.width % area.width == 0 && destination.height % area.height == 0 &&
+                         destination.width / area.width == destination.height / area.height;
+    GLint filter = wholeMultiple ? GL_NEAREST : GL_LINEAR;
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     auto clipX = [width](int x) { return float(x) / float(width) * 2.0f - 1.0f; };

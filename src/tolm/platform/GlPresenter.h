@@ -26,6 +26,12 @@ public:
                  bool waitForVerticalBlank, std::string& error) override;
     bool UsesOpenGL() const override { return !windowSurface; }
     Direct3DBackEnd* Direct3D() override;
+    void Exposed() override
+    {
+        if (windowSurface) {
+            windowSurface->Exposed();
+        }
+    }
 
     bool MakeCurrent() override;
     void* ProcAddress(const char* name) override;

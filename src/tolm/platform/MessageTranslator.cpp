@@ -338,6 +338,9 @@ void MessageTranslator::TranslateWindowEvent(const SDL_Event& event, std::vector
     Window* window = Window::FromHandle(target);
     switch (windowEvent.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+        if (window) {
+            window->NoteExposed();
+        }
         out.push_back({target, WM_PAINT, 0, 0});
         break;
     case SDL_WINDOWEVENT_MOVED:

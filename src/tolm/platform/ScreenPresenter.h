@@ -33,7 +33,26 @@ struct PresentedPicture
     SurfaceLayout layout = SurfaceLayout::Xrgb8888;
     // For a palette picture.
     const PALETTEENTRY* palette = nullptr;
+    // Where the area's rows also go, in the picture's layout, its first pixel first (null: nowhere): a front
+    // buffer taking the frame in the same pass that shows it.
+    uint8_t* copyInto = nullptr;
+    int32_t copyPitch = 0;
+    // The rows of the frame the window showed last, laid out as copyInto, when they are still what the
+    // last present that filled that copyInto put there (null: unknown): where the picture equals them, the
+    // window need not be written.
+    const uint8_t* shown = nullptr;
+    int32_t shownPitch = 0;
+    // Where copyInto's old pixels go before they change, a run of kPresentRun pixels at a time and each
+    // run once, laid out as copyInto, with a byte per run (rows of runsPerRow) set when it is there (null:
+    // nowhere): a back buffer taking what the front buffer showed before a flip.
+    uint8_t* saveInto = nullptr;
+    int32_t savePitch = 0;
+    uint8_t* savedRuns = nullptr;
+    int runsPerRow = 0;
 };
+
+// The pixels a present compares, and saves, at a time.
+constexpr int kPresentRun = 64;
 
 class ScreenPresenter
 {
@@ -46,12 +65,19 @@ public:
     virtual bool Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
                          bool waitForVerticalBlank, std::string& error) = 0;
     virtual bool UsesOpenGL() const = 0;
+    // Saves copyInto's runs first to last of row y of an area width pixels wide into saveInto, those not
+    // saved yet.
+    static void SaveRuns(const PresentedPicture& picture, int width, int y, int first, int last);
     // Direct3D drawing on the window's OpenGL; null without it.
     virtual Direct3DBackEnd* Direct3D() { return nullptr; }
+    // The desktop lost what the window showed: the next present paints all of it.
+    virtual void Exposed() {}
 
 protected:
     // The area as tightly packed 0x00RRGGBB rows, for layouts a back end does not take as they are.
     static std::vector<uint32_t> ToRgbRows(const PresentedPicture& picture, const ScreenRect& area);
+    // The area into the picture's copyInto, when it has one, its old pixels saved first.
+    static void CopyArea(const PresentedPicture& picture, const ScreenRect& area);
 };
 
 } // namespace Platform

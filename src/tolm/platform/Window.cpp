@@ -6,10 +6,12 @@
 
 #include "platform/DesktopWindow.h"
 #include "platform/MessagePump.h"
+#include "platform/ScaleKernels.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/TextEncoding.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -101,6 +103,8 @@ std::unique_ptr<Window> Window::Create(const std::string& title, const WindowPla
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (placement.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else if (placement.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
     }
     SDL_Rect area = AreaOf(placement);
     std::string utf8Title = Cp1252ToUtf8(title);
@@ -123,7 +127,9 @@ std::unique_ptr<Window> Window::Create(const std::string& title, const WindowPla
         return nullptr;
     }
     ApplyClassIcon(sdlWindow);
-    return std::unique_ptr<Window>(new Window(title, sdlWindow, placement.fullScreen));
+    std::unique_ptr<Window> made(new Window(title, sdlWindow, placement.fullScreen));
+    made->SetPictureSize(placement);
+    return made;
 }
 
 std::unique_ptr<Window> Window::Replace(std::unique_ptr<Window> previous, const std::string& title,
@@ -139,9 +145,12 @@ std::unique_ptr<Window> Window::Replace(std::unique_ptr<Window> previous, const 
     if (!kept) {
         return Create(title, placement);
     }
+    SDL_SetWindowMinimumSize(kept, 1, 1);
     MoveInto(kept, placement);
     SDL_SetWindowTitle(kept, Cp1252ToUtf8(title).c_str());
-    return std::unique_ptr<Window>(new Window(title, kept, placement.fullScreen));
+    std::unique_ptr<Window> made(new Window(title, kept, placement.fullScreen));
+    made->SetPictureSize(placement);
+    return made;
 }
 
 std::unique_ptr<Window> Window::CreateMessageOnly(const std::string& title)
@@ -293,24 +302,41 @@ ScreenPresenter* Window::Presenter()
 
 void Window::SetLogicalSize(int width, int height)
 {
-    logicalWidth = width;
-    logicalHeight = height;
+    modeWidth = width;
+    modeHeight = height;
 }
 
 void Window::ClearLogicalSize()
 {
-    logicalWidth = 0;
-    logicalHeight = 0;
+    modeWidth = 0;
+    modeHeight = 0;
+}
+
+void Window::SetPictureSize(const WindowPlacement& placement)
+{
+    bool scaled = placement.pictureWidth > 0 && placement.pictureHeight > 0 && !placement.fullScreen;
+    pictureWidth = scaled ? placement.pictureWidth : 0;
+    pictureHeight = scaled ? placement.pictureHeight : 0;
+    if (!sdlWindow) {
+        return;
+    }
+    SDL_SetWindowResizable(sdlWindow, placement.resizable && !placement.fullScreen ? SDL_TRUE : SDL_FALSE);
+    if (scaled) {
+        SDL_SetWindowMinimumSize(sdlWindow, pictureWidth, pictureHeight);
+    }
 }
 
 ScreenRect Window::ClientRectOnScreen() const
 {
-    if (logicalWidth > 0 && logicalHeight > 0) {
-        return {0, 0, logicalWidth, logicalHeight};
+    if (modeWidth > 0 && modeHeight > 0) {
+        return {0, 0, modeWidth, modeHeight};
     }
     ScreenRect client;
     GetPosition(client.x, client.y);
-    if (sdlWindow) {
+    if (pictureWidth > 0 && pictureHeight > 0) {
+        client.width = pictureWidth;
+        client.height = pictureHeight;
+    } else if (sdlWindow) {
         SDL_GetWindowSize(sdlWindow, &client.width, &client.height);
     }
     return client;
@@ -322,6 +348,8 @@ ScreenRect Window::Viewport() const
     if (sdlWindow) {
         SDL_GetWindowSize(sdlWindow, &whole.width, &whole.height);
     }
+    int logicalWidth = LogicalWidth();
+    int logicalHeight = LogicalHeight();
     if (logicalWidth <= 0 || logicalHeight <= 0 || whole.width <= 0 || whole.height <= 0) {
         return whole;
     }
@@ -334,8 +362,26 @@ ScreenRect Window::Viewport() const
     return {(whole.width - width) / 2, 0, width, whole.height};
 }
 
+ScreenRect Window::ClientPartInWindow(const ScreenRect& part) const
+{
+    ScreenRect client = ClientRectOnScreen();
+    int logicalWidth = LogicalWidth();
+    int logicalHeight = LogicalHeight();
+    if (logicalWidth <= 0 || logicalHeight <= 0) {
+        return {part.x - client.x, part.y - client.y, part.width, part.height};
+    }
+    ScreenRect view = Viewport();
+    auto across = [&](int at) { return view.x + int(int64_t(at - client.x) * view.width / logicalWidth); };
+    auto down = [&](int at) { return view.y + int(int64_t(at - client.y) * view.height / logicalHeight); };
+    int left = across(part.x);
+    int top = down(part.y);
+    return {left, top, across(part.x + part.width) - left, down(part.y + part.height) - top};
+}
+
 void Window::WindowToClient(int& x, int& y) const
 {
+    int logicalWidth = LogicalWidth();
+    int logicalHeight = LogicalHeight();
     if (logicalWidth <= 0 || logicalHeight <= 0) {
         return;
     }
@@ -343,18 +389,28 @@ void Window::WindowToClient(int& x, int& y) const
     if (view.width <= 0 || view.height <= 0) {
         return;
     }
-    x = int(std::floor(double(x - view.x) * logicalWidth / view.width));
-    y = int(std::floor(double(y - view.y) * logicalHeight / view.height));
+    // The picture's pixel shown there, the bands beside it outside the picture.
+    x = NearestIndex(x - view.x, logicalWidth, view.width);
+    y = NearestIndex(y - view.y, logicalHeight, view.height);
 }
 
 void Window::ClientToWindow(int& x, int& y) const
 {
+    int logicalWidth = LogicalWidth();
+    int logicalHeight = LogicalHeight();
     if (logicalWidth <= 0 || logicalHeight <= 0) {
         return;
     }
     ScreenRect view = Viewport();
     x = view.x + int(std::floor((x + 0.5) * view.width / logicalWidth));
     y = view.y + int(std::floor((y + 0.5) * view.height / logicalHeight));
+}
+
+void Window::NoteExposed()
+{
+    if (presenter) {
+        presenter->Exposed();
+    }
 }
 
 void Window::NoteFocusLost()
@@ -369,6 +425,20 @@ void Window::CaptureMouse(bool capture)
     if (sdlWindow) {
         SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
     }
+}
+
+int WholeScaleThatFits(const ScreenRect& work, int width, int height)
+{
+    // A tenth of the work area on each axis is left: the frame and title bar, drawn at the desktop's own
+    // scale, take about that on a high-resolution desktop, and a desktop without a window manager
+    // reports its panels as work area.
+    constexpr int kSpareTenths = 1;
+    if (width <= 0 || height <= 0) {
+        return 1;
+    }
+    int across = work.width * (10 - kSpareTenths) / 10 / width;
+    int down = work.height * (10 - kSpareTenths) / 10 / height;
+    return std::max(1, std::min(across, down));
 }
 
 bool ClientToScreen(WindowHandle window, POINT* point)

@@ -29,6 +29,13 @@ struct WindowPlacement
     int width = 0;
     int height = 0;
     bool fullScreen = false;
+    // The size of the picture the window shows, when the window is larger: the client area is then a
+    // screen of the picture's size, scaled to fit the window with its aspect kept, as in full screen.
+    // 0: the window's own size.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    // The player may resize the window, down to the picture's size.
+    bool resizable = false;
 };
 
 class Window
@@ -98,6 +105,9 @@ public:
     ScreenRect ClientRectOnScreen() const;
     // Where the client area lands in the window's pixels.
     ScreenRect Viewport() const;
+    // Where a part of the client area, in the coordinates of ClientRectOnScreen, lands in the window's
+    // pixels.
+    ScreenRect ClientPartInWindow(const ScreenRect& part) const;
     // A point in the window's pixels as client coordinates, and back (to the client pixel's centre).
     void WindowToClient(int& x, int& y) const;
     void ClientToWindow(int& x, int& y) const;
@@ -109,6 +119,8 @@ public:
     // The message translator keeps these up to date from the desktop's events.
     static Window* FromSdlWindowId(uint32_t id);
     void NoteCursorInside(bool inside) { cursorInside = inside; }
+    // The desktop lost what the window showed.
+    void NoteExposed();
 
 private:
     Window(std::string title, SDL_Window* sdlWindow, bool fullScreen);
@@ -120,11 +132,23 @@ private:
     bool fullScreen;
     void* userData = nullptr;
     bool cursorInside = false;
+    // The screen the client area is: a display mode's, else the picture's, else none (0).
+    int LogicalWidth() const { return modeWidth > 0 ? modeWidth : pictureWidth; }
+    int LogicalHeight() const { return modeWidth > 0 ? modeHeight : pictureHeight; }
+    void SetPictureSize(const WindowPlacement& placement);
+
     std::unique_ptr<ScreenPresenter> presenter;
-    int logicalWidth = 0;
-    int logicalHeight = 0;
+    int modeWidth = 0;
+    int modeHeight = 0;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
     std::function<void()> focusLossHandler;
 };
+
+// The largest whole multiple of a picture's size that a window can take on a desktop whose windows may
+// cover the work area given, leaving room for the window's frame and title bar and for panels the desktop
+// does not report; at least 1.
+int WholeScaleThatFits(const ScreenRect& work, int width, int height);
 
 struct POINT
 {

@@ -1,6 +1,7 @@
 #include "platform/WindowSurfacePresenter.h"
 
 #include <SDL.h>
+#include <memory>
 
 namespace Platform {
 
@@ -32,6 +33,23 @@ struct SurfaceDeleter
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
+bool Inside(const ScreenRect& rect, const SDL_Surface* target)
+{
+    return rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 && rect.x + rect.width <= target->w &&
+           rect.y + rect.height <= target->h;
+}
+
+bool SameRect(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+const uint8_t* AreaStart(const PresentedPicture& picture, const ScreenRect& area)
+{
+    return picture.pixels + std::size_t(area.y) * std::size_t(picture.pitch) +
+           std::size_t(area.x) * std::size_t(BytesPerPixel(picture.layout));
+}
+
 } // namespace
 
 bool WindowSurfacePresenter::Present(const PresentedPicture& picture, const ScreenRect& area,
@@ -42,13 +60,54 @@ bool WindowSurfacePresenter::Present(const PresentedPicture& picture, const Scre
         error = SDL_GetError();
         return false;
     }
+    bool repainted = PaintBands(target, destination);
+    changed.clear();
+    // SDL's own 32-bit copies and nearest scaling move the pixel words as they are; so do ours.
+    bool ours = SdlFormatOf(picture.layout) == SDL_PIXELFORMAT_RGB888 &&
+                target->format->format == SDL_PIXELFORMAT_RGB888 && Inside(destination, target);
+    if (ours) {
+        PresentWithKernels(target, picture, area, destination, repainted);
+    } else if (!PresentWithSdl(target, picture, area, destination, error)) {
+        lastKept = nullptr;
+        return false;
+    } else {
+        changed.push_back(destination);
+    }
+    return Send(repainted, error);
+}
+
+bool WindowSurfacePresenter::PaintBands(SDL_Surface* target, const ScreenRect& destination)
+{
+    if (painted.surface == target && painted.width == target->w && painted.height == target->h &&
+        SameRect(painted.destination, destination)) {
+        return false;
+    }
+    painted = {target, target->w, target->h, destination};
+    SDL_Rect into{destination.x, destination.y, destination.width, destination.height};
+    bool covered = into.x <= 0 && into.y <= 0 && into.x + into.w >= target->w && into.y + into.h >= target->h;
+    if (!covered) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    }
+    return true;
+}
+
+void WindowSurfacePresenter::PresentWithKernels(SDL_Surface* target, const PresentedPicture& picture,
+                                                const ScreenRect& area, const ScreenRect& destination, bool repainted)
+{
+    bool compare = !repainted && picture.shown && picture.shown == lastKept;
+    rows.Write(picture, area, {static_cast<uint8_t*>(target->pixels), target->pitch}, destination, compare, changed);
+    lastKept = picture.copyInto;
+}
+
+bool WindowSurfacePresenter::PresentWithSdl(SDL_Surface* target, const PresentedPicture& picture,
+                                            const ScreenRect& area, const ScreenRect& destination, std::string& error)
+{
     uint32_t format = SdlFormatOf(picture.layout);
     std::vector<uint32_t> converted;
     void* pixels = nullptr;
     int pitch = 0;
     if (format != 0) {
-        pixels = const_cast<uint8_t*>(picture.pixels) + std::size_t(area.y) * std::size_t(picture.pitch) +
-                 std::size_t(area.x) * std::size_t(BytesPerPixel(picture.layout));
+        pixels = const_cast<uint8_t*>(AreaStart(picture, area));
         pitch = picture.pitch;
     } else {
         converted = ToRgbRows(picture, area);
@@ -62,15 +121,34 @@ bool WindowSurfacePresenter::Present(const PresentedPicture& picture, const Scre
         error = SDL_GetError();
         return false;
     }
+    CopyArea(picture, area);
+    lastKept = nullptr;
     SDL_Rect into{destination.x, destination.y, destination.width, destination.height};
-    bool covered = into.x <= 0 && into.y <= 0 && into.x + into.w >= target->w && into.y + into.h >= target->h;
-    if (!covered) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    }
     bool sameSize = into.w == area.width && into.h == area.height;
     int result = sameSize ? SDL_BlitSurface(source.get(), nullptr, target, &into)
                           : SDL_BlitScaled(source.get(), nullptr, target, &into);
-    if (result != 0 || SDL_UpdateWindowSurface(window) != 0) {
+    if (result != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+// Only what changed goes to the desktop: the rectangles written, or all of the window after the bands
+// were painted.
+bool WindowSurfacePresenter::Send(bool whole, std::string& error)
+{
+    std::vector<SDL_Rect> rects;
+    for (const ScreenRect& rect : changed) {
+        rects.push_back({rect.x, rect.y, rect.width, rect.height});
+    }
+    int result = 0;
+    if (whole) {
+        result = SDL_UpdateWindowSurface(window);
+    } else if (!rects.empty()) {
+        result = SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+    }
+    if (result != 0) {
         error = SDL_GetError();
         return false;
     }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Profiles the game on a busy board with perf: the real program (the whole-program tests' harness, which
+# is GameApp driven by a script, its clock moving 10 ms per frame so that it draws flat out) on a private
+# X server of the given size, full screen or in a window, drawing in 2D, while the bonus tools and chains keep the board
+# exploding. Prints perf's top entries by their own share and with their callees.
+#   bench/profile_game.sh BUILD_FOLDER WIDTHxHEIGHT full|window [FRAMES] [OUT_FOLDER]
+# perf samples by the clock (cpu-clock): this machine's processor counters may be missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+size=$2
+mode=$3
+frames=${4:-6000}
+out=${5:-$(mktemp -d)}
+mkdir -p "$out"
+source "$here/tests/e2e/common.bash"
+make_workspace
+
+mkdir -p "$work/game" "$work/patch" "$work/home/config/Tarvel Studio"
+cp -r "$here/tests/e2e/bonus_levels/levels" "$work/patch/"
+"$build/tools/pak" create "$work/game/other.pak" "$work/patch" > /dev/null
+ln -s "$build/main.pak" "$work/game/main.pak"
+cp "$build/config.xml" "$work/game/config.xml"
+screen_mode=00000000
+[ "$mode" = full ] && screen_mode=01000000
+printf "TolmRegistry 1\nkey \nvalue ScreenMode 4 %s\nvalue Is3D 4 00000000\nend\n" "$screen_mode" > "$work/home/config/Tarvel Studio/Quendara.registry"
+
+# Buttons: bomb (321, 558), lightning (400, 558); cell (x, y) has its centre at (130 + 36x, 88 + 36y).
+{
+    echo "wait 100"
+    for _ in $(seq $((frames / 400))); do
+        echo "charges 3 3 3 3 3"
+        echo "move 321 558; click 321 558; wait 2; click 418 232; wait 80"
+        echo "move 400 558; click 400 558; wait 160"
+        echo "drag 130 160 490 160 10; wait 40"
+        echo "drag 166 304 526 304 10; wait 40"
+        echo "move 400 300; wait 68"
+    done
+} > "$work/script.txt"
+
+run() {
+    perf record -e cpu-clock -g -o "$out/perf.data" -- "$build/tests/quendara_harness" --data "$work/game" \
+        --home "$work/home" --state GameScreen --profile "buildings=30 hints=ffffffff,1f" \
+        --script "$work/script.txt" > "$out/harness.txt" 2> "$out/harness.log"
+}
+with_xvfb "-screen 0 ${size}x24" run
+report() {
+    perf report -i "$out/perf.data" "$@" --sort symbol --stdio -g none --percent-limit 0.5 2> /dev/null |
+        grep -E '^ +[0-9]' | sed 's/ *-* *-* *$//' || true
+}
+report --no-children > "$out/self.txt"
+report --children > "$out/children.txt"
+echo "== by own share ($out/self.txt)"
+head -n 25 "$out/self.txt"
+echo "== with callees ($out/children.txt)"
+head -n 40 "$out/children.txt"

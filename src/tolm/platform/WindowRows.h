@@ -1,0 +1,54 @@
+// Puts the area of an x8-8-8 picture into a rectangle of a 32-bit window's pixels with the row kernels
+// (ScaleKernels.h): copied where the sizes match, else scaled by the nearest pixel as SDL_BlitScaled
+// scales. Given the rows the window shows now, it compares the picture with them a run of source pixels
+// at a time and writes only the runs that changed, reporting the window's rectangles it wrote; the
+// picture's rows also go to the picture's copyInto in the same pass.
+#pragma once
+
+#include "platform/ScreenPresenter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Platform {
+
+struct WindowPixels
+{
+    uint8_t* pixels = nullptr;
+    int32_t pitch = 0;
+};
+
+class WindowRows
+{
+public:
+    // The destination lies inside the window. With compare, picture.shown holds what the window shows at
+    // the destination now, scaled the same way.
+    void Write(const PresentedPicture& picture, const ScreenRect& area, const WindowPixels& window,
+               const ScreenRect& destination, bool compare, std::vector<ScreenRect>& changed);
+
+private:
+    struct Run
+    {
+        int from;
+        int to;
+    };
+
+    void Plan(int fromWidth, int fromHeight, int toWidth, int toHeight);
+    void Keep(const PresentedPicture& picture, int y, int from, int to, const uint32_t* source);
+    // Writes source row y's changed runs into the window rows it fills; the window's x range written.
+    Run WriteRow(const PresentedPicture& picture, const uint32_t* source, const uint32_t* shown, int y,
+                 const WindowPixels& window, const ScreenRect& destination);
+
+    // Per destination column its source column; per source row its first destination row, and per run of
+    // source columns its first destination column, each with the end last.
+    std::vector<int32_t> columns;
+    std::vector<int32_t> rowStarts;
+    std::vector<int32_t> runStarts;
+    int plannedFromWidth = 0;
+    int plannedFromHeight = 0;
+    int plannedToWidth = 0;
+    int plannedToHeight = 0;
+    uint32_t* keep = nullptr;
+};
+
+} // namespace Platform
