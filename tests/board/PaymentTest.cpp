@@ -2,7 +2,6 @@
 // with the values worked out by hand from the brick costs of game_sets.xml (gold 1 pays 2, gold 3 pays 3,
 // food 3 pays 3, supplies 1 pays 2).
 #include "LiveBoardFixture.h"
-
 #include "board/BonusButtonBase.h"
 #include "board/BonusManHelper.h"
 #include "board/BonusPanel.h"
@@ -147,9 +146,9 @@ TEST_F(PaymentTest, GrowingChainClimbsTheNotes)
     TakeSounds();
     Run("press 0 0\ndrag 0 0 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0 9 0 10 0 11 0");
     const std::vector<std::string> played = TakeSounds();
-    const std::vector<std::string> want = {"SOUND_BLOCK_SELECT1", "SOUND_BLOCK_SELECT2", "SOUND_BLOCK_SELECT3",
-                                           "SOUND_BLOCK_SELECT4", "SOUND_BLOCK_SELECT5", "SOUND_BLOCK_SELECT6",
-                                           "SOUND_BLOCK_SELECT7", "SOUND_BLOCK_SELECT8", "SOUND_BLOCK_SELECT9",
+    const std::vector<std::string> want = {"SOUND_BLOCK_SELECT1",  "SOUND_BLOCK_SELECT2",  "SOUND_BLOCK_SELECT3",
+                                           "SOUND_BLOCK_SELECT4",  "SOUND_BLOCK_SELECT5",  "SOUND_BLOCK_SELECT6",
+                                           "SOUND_BLOCK_SELECT7",  "SOUND_BLOCK_SELECT8",  "SOUND_BLOCK_SELECT9",
                                            "SOUND_BLOCK_SELECT10", "SOUND_BLOCK_SELECT10", "SOUND_BLOCK_SELECT10"};
     EXPECT_EQ(played, want);
     Run("release 11 0");
@@ -236,8 +235,8 @@ TEST_F(PaymentTest, PlayedComboClosesAfterTheWindow)
 
 TEST_F(PaymentTest, ComboTextNamesItsSize)
 {
-    const std::pair<int, const char*> cases[] = {{3, "combo"}, {4, "combo4"}, {5, "combo5"}, {6, "combo6"},
-                                                 {7, "combo6"}};
+    const std::pair<int, const char*> cases[] = {
+        {3, "combo"}, {4, "combo4"}, {5, "combo5"}, {6, "combo6"}, {7, "combo6"}};
     for (const auto& [count, id] : cases) {
         EXPECT_EQ(FieldGfx::ComboTextId(count), std::string(id)) << count;
     }
@@ -272,6 +271,37 @@ TEST_F(PaymentTest, WithoutMovesOrChargeTheLevelFailsASecondLater)
     const std::map<int, std::vector<std::string>> expected = {
         {1, {"SOUND_NO_MOVES", "SOUND_MOVES_WARNING"}}, {51, {"SOUND_MOVES_WARNING"}}, {101, {"SOUND_LEVEL_FAILED"}}};
     EXPECT_EQ(heard, expected);
+}
+
+// Without a charged tool the countdown stands at 3400 at the least, its last second of 100 updates:
+// one update from each count, by hand, with the count after it and the countdown's sounds in it.
+TEST_F(PaymentTest, WithoutAChargeTheCountdownSkipsTo3400)
+{
+    struct Case
+    {
+        int before;
+        int after;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {1, 3401, {"SOUND_MOVES_WARNING"}},
+        {3399, 3401, {"SOUND_MOVES_WARNING"}},
+        {3400, 3401, {"SOUND_MOVES_WARNING"}},
+        {3420, 3421, {}},
+        {3449, 3450, {}},
+        {3450, 3451, {"SOUND_MOVES_WARNING"}},
+    };
+    Lay(kNoMoves);
+    for (const Case& c : cases) {
+        field->noMoveCounter = c.before;
+        const auto heard = RunCountdown(1);
+        EXPECT_EQ(field->noMoveCounter, c.after) << c.before;
+        const std::map<int, std::vector<std::string>> expected =
+            c.heard.empty() ? std::map<int, std::vector<std::string>>{}
+                            : std::map<int, std::vector<std::string>>{{1, c.heard}};
+        EXPECT_EQ(heard, expected) << c.before;
+        EXPECT_FALSE(field->failed) << c.before;
+    }
 }
 
 TEST_F(PaymentTest, WithAChargedToolTheCountdownRunsItsWholeLength)

@@ -118,6 +118,52 @@ TEST(CrashWindows, TheCrashWindowOffersToSendOnlyWithAServerAndAnApplication)
     }
 }
 
+TEST(CrashWindows, TheDetailsAndProgressWindowsStandAsLaidOut)
+{
+    struct Placed
+    {
+        const char* text;
+        int x;
+        int y;
+        int width;
+        int height;
+    };
+    auto expectPlaced = [](const auto& placedThing, const Placed& placed) {
+        EXPECT_EQ(placedThing.x, placed.x) << placed.text;
+        EXPECT_EQ(placedThing.y, placed.y) << placed.text;
+        EXPECT_EQ(placedThing.width, placed.width) << placed.text;
+        EXPECT_EQ(placedThing.height, placed.height) << placed.text;
+    };
+    auto expectControl = [&](const CrashControl& control, const Placed& placed) {
+        EXPECT_EQ(control.text, placed.text);
+        expectPlaced(control, placed);
+    };
+    for (bool hasApplication : {true, false}) {
+        SCOPED_TRACE(hasApplication ? "with an application" : "without one");
+        CrashWindows windows("r", hasApplication, true, "host", NoActions());
+        const CrashWindowLayout& details = windows.LayoutOf(Window::kDetails);
+        EXPECT_EQ(details.title, "Error Details");
+        expectPlaced(details, {"the details window", 80, 80, 400, 300});
+        ASSERT_GE(details.focus, 0);
+        expectControl(details.controls[size_t(details.focus)], {"", 8, 92, 384, 168});
+        EXPECT_TRUE(details.controls[size_t(details.focus)].editable);
+        const CrashControl& next = details.controls[size_t(details.firstButton)];
+        expectControl(next, {"Continue", 8, 268, 188, 24});
+        EXPECT_EQ(next.enabled, hasApplication) << "nothing can be sent without an application";
+        const CrashControl& abort = details.controls[size_t(details.secondButton)];
+        expectControl(abort, {"Abort", 204, 268, 188, 24});
+        EXPECT_TRUE(abort.enabled);
+
+        const CrashWindowLayout& progress = windows.LayoutOf(Window::kProgress);
+        EXPECT_EQ(progress.title, "Submitting Report");
+        expectPlaced(progress, {"the progress window", 64, 64, 240, 64});
+        expectControl(progress.controls[0], {"Please Wait", 24, 10, 224, 24});
+        EXPECT_EQ(progress.firstButton, -1);
+        expectControl(progress.controls[size_t(progress.secondButton)], {"Abort", 72, 36, 96, 22});
+        EXPECT_TRUE(progress.controls[size_t(progress.secondButton)].enabled);
+    }
+}
+
 TEST(CrashWindows, ButtonWidthsShareTheWindowsSpan)
 {
     EXPECT_EQ(CrashWindows::ButtonWidth(1), 384);

@@ -59,6 +59,13 @@ public:
         return request;
     }
 
+    // The connections whose request has been read whole (or closed part way).
+    int RequestCount()
+    {
+        std::lock_guard lock(mutex);
+        return requestCount;
+    }
+
     // Bytes sent on the held-open connection after the reply.
     void SendMore(const std::string& bytes)
     {
@@ -133,6 +140,7 @@ private:
         std::lock_guard lock(mutex);
         request = received;
         requestComplete = true;
+        ++requestCount;
         requestDone.notify_all();
     }
 
@@ -176,5 +184,6 @@ private:
     std::condition_variable requestDone;
     std::string request;
     bool requestComplete = false;
+    int requestCount = 0;
     std::string more;
 };

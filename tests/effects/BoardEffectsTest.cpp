@@ -13,6 +13,7 @@
 #include "gameeffects/GfxFlyingBrick.h"
 #include "resources/ResourceLookups.h"
 #include "support/CountedCallback.h"
+#include "support/WatchedEffect.h"
 
 #include <cmath>
 #include <functional>
@@ -189,8 +190,8 @@ TEST_F(BoardEffectsTest, CallbacksOfEffectsClearedBeforeTheyFinishAreDeletedUnru
 TEST_F(BoardEffectsTest, FlareSwellsAndTurnsHalfATurnInFortyUpdatePeriods)
 {
     SeedRandom(12345);
-    auto* flare = new GfxFlareFlash(200, 150, 2.0f, Tolm::Color(255, 200, 100, 255));
-    list.AddEffect(flare, false);
+    auto flare = WatchedEffect<GfxFlareFlash>::Make(200, 150, 2.0f, Tolm::Color(255, 200, 100, 255));
+    list.AddEffect(flare.Get(), false);
     ASSERT_NE(flare->image, nullptr);
     Frames(20);
     EXPECT_FLOAT_EQ(flare->rotation.target, -std::numbers::pi_v<float>);
@@ -208,8 +209,8 @@ TEST_F(BoardEffectsTest, FlareSwellsAndTurnsHalfATurnInFortyUpdatePeriods)
     EXPECT_TRUE(list.IsEmpty());
 
     SeedRandom(1);
-    flare = new GfxFlareFlash(0, 0, 1.0f, Tolm::Color::White);
-    list.AddEffect(flare, false);
+    flare = WatchedEffect<GfxFlareFlash>::Make(0, 0, 1.0f, Tolm::Color::White);
+    list.AddEffect(flare.Get(), false);
     list.UpdateEffects();
     EXPECT_FLOAT_EQ(flare->rotation.target, std::numbers::pi_v<float>) << "seed 1 draws +1";
     list.TickEffects(40.0f);
@@ -301,8 +302,8 @@ TEST_F(BoardEffectsTest, FlyTextRisesWhileItFadesInAndOut)
         EXPECT_EQ(font.lines, std::vector<std::string>{c.expected});
         EXPECT_EQ(PassesUntilEmpty(10), 4 - c.frames + 1) << "ends in the update after progress reached 1";
     }
-    auto* slow = new GfxFlyText("slow", 0, 0, &font);
-    list.AddEffect(slow, false);
+    auto slow = WatchedEffect<GfxFlyText>::Make("slow", 0, 0, &font);
+    list.AddEffect(slow.Get(), false);
     list.UpdateEffects();
     EXPECT_FLOAT_EQ(slow->progress.speed, 0.006f);
     list.Clear();

@@ -11,6 +11,7 @@
 #include "hud/GfxTimerFluids.h"
 #include "hud/TimerPanel.h"
 #include "support/CountedCallback.h"
+#include "support/WatchedEffect.h"
 
 #include <cmath>
 
@@ -164,11 +165,11 @@ TEST_F(FluidsTest, TheFrontArrivesOnceAndTheBackFollowsAfterAnyDelay)
     for (const Case& c : cases) {
         int invoked = 0;
         int deleted = 0;
-        auto* stream = new GfxFluids(0, 0, 200, 480, new CountedCallback(invoked, deleted));
+        auto stream = WatchedEffect<GfxFluids>::Make(0, 0, 200, 480, new CountedCallback(invoked, deleted));
         for (float delay : c.delaysBefore) {
             stream->AddStartDelay(delay);
         }
-        list.AddEffect(stream, false);
+        list.AddEffect(stream.Get(), false);
         int arrival = 0;
         int frames = 0;
         while (!list.IsEmpty() && frames < 200) {
@@ -327,8 +328,8 @@ TEST_F(FluidsTest, TheTimerStreamFliesIntoTheBarAndHandsItsAmountOverOnArrival)
     LoadProgressFly();
     bar->SetGoal(10);
     bar->AddProgress(3);
-    auto* stream = new GfxTimerFluids(440, 847, 2.5f);
-    AddGlobalEffect(stream, false);
+    auto stream = WatchedEffect<GfxTimerFluids>::Make(440, 847, 2.5f);
+    AddGlobalEffect(stream.Get(), false);
     GlobalParticles* layer = GlobalParticles::Instance();
     auto frame = [&] {
         time.coreTime += 1;
@@ -372,8 +373,8 @@ TEST_F(FluidsTest, TheTimerStreamsEndFollowsTheBar)
 {
     LoadProgressFly();
     bar->SetGoal(10);
-    auto* stream = new GfxTimerFluids(440, 847, 1);
-    list.AddEffect(stream, false);
+    auto stream = WatchedEffect<GfxTimerFluids>::Make(440, 847, 1);
+    list.AddEffect(stream.Get(), false);
     Frame(list);
     bar->SetProgressFraction(0.5f);
     EXPECT_EQ(stream->curve->endY, kEmptyBarY);

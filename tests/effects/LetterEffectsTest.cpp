@@ -11,6 +11,7 @@
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 #include "support/FixedWidthFont.h"
+#include "support/WatchedEffect.h"
 
 #include <cmath>
 
@@ -148,8 +149,8 @@ TEST_F(LetterEffectsTest, LettersAreSpreadFourPixelsWiderAndCentred)
 TEST_F(LetterEffectsTest, EachLetterBurstsOnceAsItFirstShows)
 {
     LoadLetterExplode("10");
-    auto* text = new GfxParticledText("ABC", font.get(), 100, 50);
-    list.AddEffect(text, false);
+    auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
+    list.AddEffect(text.Get(), false);
     const std::pair<int, int> emittersAfter[] = {{1, 1}, {33, 1}, {34, 2}, {67, 2}, {68, 3}, {150, 3}};
     int frames = 0;
     for (const auto& [frame, count] : emittersAfter) {
@@ -179,8 +180,8 @@ TEST_F(LetterEffectsTest, EachLetterBurstsOnceAsItFirstShows)
 // At a fade of 0.25 (50 ticks) the letters show at (0.5 - i / 3) x 255, truncated and held at 0.
 TEST_F(LetterEffectsTest, ParticledLettersFadeInOneAfterAnother)
 {
-    auto* text = new GfxParticledText("ABC", font.get(), 100, 50);
-    list.AddEffect(text, false);
+    auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
+    list.AddEffect(text.Get(), false);
     for (int i = 0; i < 50; ++i) {
         Frame();
     }
@@ -203,8 +204,8 @@ TEST_F(LetterEffectsTest, ParticledLettersFadeInOneAfterAnother)
 TEST_F(LetterEffectsTest, TheHoldIsArmedAfterTheFadeInAndTheBurstFollowsIt)
 {
     LoadLetterExplode("0.05");
-    auto* text = new GfxParticledText("ABC", font.get(), 100, 50);
-    list.AddEffect(text, false);
+    auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
+    list.AddEffect(text.Get(), false);
     EXPECT_EQ(text->hold, GfxParticledText::kHoldUnarmed);
     int frames = 0;
     while (text->fade.current < 1 && frames < 300) {
@@ -278,8 +279,8 @@ TEST_F(LetterEffectsTest, SwirlLettersRestExactlyOnTheirTargets)
         int total;
     };
     for (const Case& c : {Case{1, 63, 150, 277}, Case{4, 16, 38, 71}}) {
-        auto* swirl = new GfxSwirlText("ABC", font.get(), 100, 50);
-        list.AddEffect(swirl, false);
+        auto swirl = WatchedEffect<GfxSwirlText>::Make("ABC", font.get(), 100, 50);
+        list.AddEffect(swirl.Get(), false);
         int frames = 0;
         while (swirl->fade.current != 0.5f && frames < 400) {
             Frame(c.dt);
@@ -315,8 +316,8 @@ TEST_F(LetterEffectsTest, SwirlLettersRestExactlyOnTheirTargets)
 // Mid-flight a letter is smaller, turned, faded and between its start and its target.
 TEST_F(LetterEffectsTest, SwirlLettersFlyInGrowingAndUnwinding)
 {
-    auto* swirl = new GfxSwirlText("ABC", font.get(), 100, 50);
-    list.AddEffect(swirl, false);
+    auto swirl = WatchedEffect<GfxSwirlText>::Make("ABC", font.get(), 100, 50);
+    list.AddEffect(swirl.Get(), false);
     for (int i = 0; i < 25; ++i) {
         Frame();
     }
@@ -369,8 +370,8 @@ TEST_F(LetterEffectsTest, TextsWithoutLettersStillRunAndEnd)
 
 TEST_F(LetterEffectsTest, WithoutItsBurstsTheParticledTextStillFadesAndEnds)
 {
-    auto* text = new GfxParticledText("ABC", font.get(), 100, 50);
-    list.AddEffect(text, false);
+    auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
+    list.AddEffect(text.Get(), false);
     for (int i = 0; i < 100; ++i) {
         Frame();
     }

@@ -5,6 +5,7 @@
 #include "ParticleFixtures.h"
 #include "effects/GfxManager.h"
 #include "gameeffects/GfxStageComplete.h"
+#include "support/WatchedEffect.h"
 
 #include <cmath>
 
@@ -82,8 +83,8 @@ TEST_F(RoundFlyTest, SwitchingToTheSameStateChangesNothing)
 TEST_F(RoundFlyTest, GfxRoundFlyRunsItsTurnsThenLetsItsParticlesDie)
 {
     LoadRound();
-    auto* fly = new GfxRoundFly(656, 515, 50, 50, 1.5f);
-    list.AddEffect(fly, false);
+    auto fly = WatchedEffect<GfxRoundFly>::Make(656, 515, 50, 50, 1.5f);
+    list.AddEffect(fly.Get(), false);
     EXPECT_EQ(Run(377), 377);
     EXPECT_TRUE(fly->active);
     list.UpdateEffects();
@@ -110,8 +111,8 @@ TEST_F(RoundFlyTest, UnderOneTurnNeverStartsAndAMissingEffectEmitsNothing)
     EXPECT_TRUE(list.IsEmpty());
 
     delete ParticleConfigManager::RegisteredInstance();
-    auto* fly = new GfxRoundFly(0, 0, 10, 10, 1);
-    list.AddEffect(fly, false);
+    auto fly = WatchedEffect<GfxRoundFly>::Make(0, 0, 10, 10, 1);
+    list.AddEffect(fly.Get(), false);
     Run(10);
     EXPECT_EQ(fly->emitter->liveCount, 0) << "a value-initialised effect";
 }
@@ -125,8 +126,8 @@ TEST_F(RoundFlyTest, StageCompleteBurstsInTheMiddleAndLastsWhileItsParticlesDo)
     ASSERT_TRUE(
         Load("stage_complete", ParticleFile(Key("emission", "40") + Key("lifetime", "-3") +
                                             Key("particle_life_min", "0.045") + Key("particle_life_max", "0.045"))));
-    auto* burst = new GfxStageComplete();
-    list.AddEffect(burst, false);
+    auto burst = WatchedEffect<GfxStageComplete>::Make();
+    list.AddEffect(burst.Get(), false);
     list.UpdateEffects();
     ASSERT_EQ(burst->particles.count, 1);
     EXPECT_EQ(burst->particles.emitters[0]->currentX, app.width * 0.5f);

@@ -2,12 +2,15 @@
 // combination of the renderings over white and over black, and where and how the text is drawn.
 #include "graphics/SysFont.h"
 
+#include "app/TolmAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/FontFace.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace Tolm;
 
@@ -85,6 +88,39 @@ TEST(SysFontTest, FontThatCannotBeMadeMeasuresAndDrawsNothing)
     Graphics g(&canvas);
     font.DrawString(g, 0, 5, "text", Color::White, g.clipRect);
     EXPECT_EQ(font.Clone()->StringWidth("text"), 0);
+}
+
+// An application whose error log is kept in memory, a line an entry.
+class LoggingApp : public TolmAppBase
+{
+public:
+    void WriteErrorLog(const std::string& text) override { errorLog.push_back(text); }
+
+    std::vector<std::string> errorLog;
+};
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A colour emoji font holds pictures, no outlines: no text can be drawn in it, and the error log says so
+// instead of the text going missing without a word. A font that opens says nothing.
+TEST(SysFontTest, AFontWithoutOutlinesIsNamedInTheErrorLog)
+{
+    LoggingApp app;
+    std::unique_ptr<SysFont> emoji = SysFont::SysFontForApp(&app, "Noto Color Emoji", 10, 0, false, false, false);
+    EXPECT_EQ(emoji->fontHandle, nullptr);
+    EXPECT_EQ(emoji->StringWidth("text"), 0);
+    ASSERT_EQ(app.errorLog.size(), 1u);
+    const std::string& line = app.errorLog[0];
+    EXPECT_EQ(line.rfind("Font \"Noto Color Emoji\" at 13 pixels: /", 0), 0u) << line;
+    EXPECT_TRUE(EndsWith(line, "/NotoColorEmoji.ttf has no outlines, only colour bitmaps, so no text is drawn in it"))
+        << line;
+
+    EXPECT_NE(SysFont::SysFontForApp(&app, "DejaVu Sans", 10, 0, false, false, false)->fontHandle, nullptr);
+    EXPECT_EQ(SysFont::SysFontForApp(&app, "DejaVu Sans", 0, 0, false, false, false)->fontHandle, nullptr);
+    EXPECT_EQ(app.errorLog.size(), 1u) << "a font that opens, or one of no size, is not logged";
 }
 
 TEST(SysFontTest, RenderingsOverWhiteAndBlackGiveColourAndAlpha)

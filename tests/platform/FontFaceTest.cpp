@@ -51,6 +51,21 @@ TEST(FontFaceTest, NoSizeNoFont)
 {
     EXPECT_EQ(FontFace::Open(Request("DejaVu Sans", 0)), nullptr);
     EXPECT_EQ(FontFace::Open(Request("DejaVu Sans", -13)), nullptr);
+    std::string whyNot = "(not set)";
+    EXPECT_EQ(FontFace::Open(Request("DejaVu Sans", 0), &whyNot), nullptr);
+    EXPECT_EQ(whyNot, "") << "no size asks for no font";
+}
+
+// The colour emoji font (fonts-noto-color-emoji) holds pictures of fixed sizes and no outlines.
+TEST(FontFaceTest, AFontOfBitmapsOnlyIsRefusedWithItsReason)
+{
+    std::string whyNot;
+    EXPECT_EQ(FontFace::Open(Request("Noto Color Emoji", 13), &whyNot), nullptr);
+    EXPECT_EQ(whyNot.rfind("/", 0), 0u) << whyNot;
+    EXPECT_TRUE(EndsWith(whyNot, "/NotoColorEmoji.ttf has no outlines, only colour bitmaps, so no text is drawn in it"))
+        << whyNot;
+    EXPECT_NE(FontFace::Open(Request("DejaVu Sans", 13), &whyNot), nullptr);
+    EXPECT_EQ(whyNot, "");
 }
 
 TEST(FontFaceTest, AscentAndDescentAreTheLineExtentsRounded)

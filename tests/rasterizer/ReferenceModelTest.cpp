@@ -1,6 +1,7 @@
 // Every entry of the routine table, and the strip entry, against the independent reference model: random
 // strips over random destinations, textures and colours, with the alphas where the arithmetic changes
-// course, compared word for word including a guard band around the destination.
+// course, inside the destination and cut by clip rectangles, compared word for word including a guard band
+// around the destination.
 #include "RasterCanvas.h"
 #include "ReferenceRasterizer.h"
 #include "rasterizer/TriangleRoutineTable.h"
@@ -72,10 +73,10 @@ public:
         return canvas;
     }
 
-    // A coordinate inside 0 .. limit - 1, on whole or half pixels now and then.
-    float Coordinate(int limit)
+    // A coordinate inside -overhang .. limit - 1 + overhang, on whole or half pixels now and then.
+    float Coordinate(int limit, float overhang)
     {
-        float value = std::uniform_real_distribution<float>(0.0f, float(limit - 1))(random);
+        float value = std::uniform_real_distribution<float>(-overhang, float(limit - 1) + overhang)(random);
         switch (Below(5)) {
         case 0:
             return std::floor(value);
@@ -88,15 +89,16 @@ public:
 
     float TexelFraction() { return std::uniform_real_distribution<float>(-0.3f, 1.3f)(random); }
 
-    std::vector<TexVertex> MakeStrip(bool uniformColor)
+    // Vertices up to `overhang` pixels outside the destination.
+    std::vector<TexVertex> MakeStrip(bool uniformColor, float overhang = 0)
     {
         std::vector<TexVertex> strip(3 + Below(4));
         uint32_t shared = Word();
         float sharedU = TexelFraction(), sharedV = TexelFraction();
         bool uniformTexel = Below(4) == 0;
         for (TexVertex& vertex : strip) {
-            vertex.x = Coordinate(kWidth);
-            vertex.y = Coordinate(kHeight);
+            vertex.x = Coordinate(kWidth, overhang);
+            vertex.y = Coordinate(kHeight, overhang);
             vertex.u = uniformTexel ? sharedU : TexelFraction();
             vertex.v = uniformTexel ? sharedV : TexelFraction();
             vertex.color = uniformColor ? shared : Word();
@@ -110,6 +112,16 @@ public:
             return Color::White;
         }
         return Color(int(Channel()), int(Channel()), int(Channel()), int(Alpha()));
+    }
+
+    // A clip rectangle inside the destination, from a single pixel to the whole of it.
+    Rect MakeClip()
+    {
+        int x = int(Below(kWidth / 2));
+        int y = int(Below(kHeight / 2));
+        int width = 1 + int(Below(uint32_t(kWidth - x)));
+        int height = 1 + int(Below(uint32_t(kHeight - y)));
+        return Rect(x, y, width, height);
     }
 
     uint32_t Below(uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, bound - 1)(random); }
@@ -159,8 +171,10 @@ void CompareEntry(int index, uint32_t seed)
     ASSERT_EQ(canvas.Words(), expected.Words()) << "table index " << index << ", seed " << seed;
 }
 
+// Without clipping the strip lies inside the destination; with it the strip runs up to 8 pixels past the
+// destination's sides and is drawn through a clip rectangle inside it.
 template <typename Pixel>
-void CompareStrip(Scenario& scenario, int format, uint32_t seed)
+void CompareStrip(Scenario& scenario, int format, uint32_t seed, bool clipped)
 {
     Reference::Texture texture = scenario.MakeTexture();
     bool textured = scenario.Below(4) != 0;
@@ -171,14 +185,29 @@ void CompareStrip(Scenario& scenario, int format, uint32_t seed)
     Color color = scenario.MakeColor();
     BasicCanvas<Pixel> canvas = scenario.MakeCanvas<Pixel>();
     BasicCanvas<Pixel> expected = canvas;
-    std::vector<TexVertex> strip = scenario.MakeStrip(false);
+    std::vector<TexVertex> strip = scenario.MakeStrip(false, clipped ? 8.0f : 0.0f);
+    Rect clip = clipped ? scenario.MakeClip() : canvas.Clip();
 
     TriangleTextureView view{texture.texels.data(), texture.width, texture.height, hasTransparency, hasSemiAlpha};
-    RasterizeTriangleStrip(strip.data(), int(strip.size()), textured ? &view : nullptr, color, DrawModeNormal,
-                           canvas.Clip(), canvas.Origin(), canvas.Pitch(), format, bilinear, vertexColors);
-    Reference::DrawStrip(strip, textured ? &texture : nullptr, hasTransparency, hasSemiAlpha, color,
+    RasterizeTriangleStrip(strip.data(), int(strip.size()), textured ? &view : nullptr, color, DrawModeNormal, clip,
+                           canvas.Origin(), canvas.Pitch(), format, bilinear, vertexColors);
+    Reference::DrawStrip(strip, textured ? &texture : nullptr, hasTransparency, hasSemiAlpha, color, clip,
                          expected.OriginBytes(), expected.Pitch(), format, bilinear, vertexColors);
     ASSERT_EQ(canvas.Words(), expected.Words()) << "seed " << seed;
+}
+
+void CompareStrips(uint32_t firstSeed, bool clipped)
+{
+    const int formats[] = {kFormatArgb8888, kFormatRgb888, 0x1234, kFormatRgb565, kFormatRgb555};
+    for (uint32_t seed = firstSeed; seed < firstSeed + 3000; ++seed) {
+        Scenario scenario(seed);
+        int format = formats[scenario.Below(5)];
+        if (format == kFormatRgb565 || format == kFormatRgb555) {
+            CompareStrip<uint16_t>(scenario, format, seed, clipped);
+        } else {
+            CompareStrip<uint32_t>(scenario, format, seed, clipped);
+        }
+    }
 }
 
 } // namespace
@@ -198,14 +227,10 @@ TEST(TriangleReferenceModelTest, EveryTableEntryDrawsAsTheReferenceModel)
 
 TEST(TriangleReferenceModelTest, StripEntryDrawsAsTheReferenceModel)
 {
-    const int formats[] = {kFormatArgb8888, kFormatRgb888, 0x1234, kFormatRgb565, kFormatRgb555};
-    for (uint32_t seed = 0; seed < 3000; ++seed) {
-        Scenario scenario(seed);
-        int format = formats[scenario.Below(5)];
-        if (format == kFormatRgb565 || format == kFormatRgb555) {
-            CompareStrip<uint16_t>(scenario, format, seed);
-        } else {
-            CompareStrip<uint32_t>(scenario, format, seed);
-        }
-    }
+    CompareStrips(0, false);
+}
+
+TEST(TriangleReferenceModelTest, StripsCutByTheClipDrawAsTheReferenceModel)
+{
+    CompareStrips(100000, true);
 }

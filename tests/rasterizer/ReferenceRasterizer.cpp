@@ -401,9 +401,102 @@ void DrawTriangle(int tableIndex, const Vertex (&vertices)[3], uint8_t* bits, in
     }
 }
 
+namespace {
+
+// One side of the clip rectangle: which coordinate it bounds, where, and on which side a vertex lies
+// outside it.
+struct ClipSide
+{
+    bool alongX;
+    double at;
+    bool keepsAbove;
+
+    double Coordinate(const Tolm::TexVertex& vertex) const { return alongX ? vertex.x : vertex.y; }
+    bool Inside(const Tolm::TexVertex& vertex) const
+    {
+        return keepsAbove ? Coordinate(vertex) >= at : Coordinate(vertex) <= at;
+    }
+};
+
+// The point where the side crosses the segment, measured from the outside end, every field at the same
+// fraction of the way: positions in double precision rounded once to float, each colour byte truncated.
+Tolm::TexVertex Crossing(const Tolm::TexVertex& outside, const Tolm::TexVertex& inside, const ClipSide& side)
+{
+    const double t = (side.at - side.Coordinate(outside)) / (side.Coordinate(inside) - side.Coordinate(outside));
+    auto along = [t](float from, float to) { return static_cast<float>(from + (double(to) - double(from)) * t); };
+    Tolm::TexVertex made;
+    made.x = along(outside.x, inside.x);
+    made.y = along(outside.y, inside.y);
+    made.u = along(outside.u, inside.u);
+    made.v = along(outside.v, inside.v);
+    for (int index = 0; index < 4; ++index) {
+        const double from = Channel(outside.color, index);
+        const double to = Channel(inside.color, index);
+        made.color |= static_cast<uint32_t>(from + (to - from) * t) << (8 * index);
+    }
+    return made;
+}
+
+// Sutherland and Hodgman's walk round the polygon for one side. A made vertex is marked, so that it can
+// be put back inside where rounding left it a hair out.
+struct PolygonVertex
+{
+    Tolm::TexVertex vertex;
+    bool made = false;
+};
+
+std::vector<PolygonVertex> CutBy(const std::vector<PolygonVertex>& polygon, const ClipSide& side)
+{
+    std::vector<PolygonVertex> kept;
+    for (size_t k = 0; k < polygon.size(); ++k) {
+        const PolygonVertex& from = polygon[k];
+        const PolygonVertex& to = polygon[(k + 1) % polygon.size()];
+        const bool fromInside = side.Inside(from.vertex);
+        const bool toInside = side.Inside(to.vertex);
+        if (fromInside) {
+            kept.push_back(from);
+        }
+        if (fromInside && !toInside) {
+            kept.push_back({Crossing(to.vertex, from.vertex, side), true});
+        } else if (!fromInside && toInside) {
+            kept.push_back({Crossing(from.vertex, to.vertex, side), true});
+        }
+    }
+    return kept;
+}
+
+// The polygon left of the triangle inside the clip; empty when fewer than three vertices are left.
+std::vector<Tolm::TexVertex> ClipToRect(const Tolm::TexVertex& a, const Tolm::TexVertex& b, const Tolm::TexVertex& c,
+                                        const Tolm::Rect& clip)
+{
+    const double left = clip.x;
+    const double right = double(clip.x) + clip.width;
+    const double top = clip.y;
+    const double bottom = double(clip.y) + clip.height;
+    const ClipSide sides[] = {{true, left, true}, {true, right, false}, {false, top, true}, {false, bottom, false}};
+    std::vector<PolygonVertex> polygon = {{a}, {b}, {c}};
+    for (const ClipSide& side : sides) {
+        polygon = CutBy(polygon, side);
+        if (polygon.size() < 3) {
+            return {};
+        }
+    }
+    std::vector<Tolm::TexVertex> result;
+    for (PolygonVertex& corner : polygon) {
+        if (corner.made) {
+            corner.vertex.x = static_cast<float>(std::clamp<double>(corner.vertex.x, left, right));
+            corner.vertex.y = static_cast<float>(std::clamp<double>(corner.vertex.y, top, bottom));
+        }
+        result.push_back(corner.vertex);
+    }
+    return result;
+}
+
+} // namespace
+
 void DrawStrip(const std::vector<Tolm::TexVertex>& vertices, const Texture* texture, bool hasTransparency,
-               bool hasSemiAlpha, const Tolm::Color& color, uint8_t* bits, int pitch, int format, bool bilinear,
-               bool vertexColors)
+               bool hasSemiAlpha, const Tolm::Color& color, const Tolm::Rect& clip, uint8_t* bits, int pitch,
+               int format, bool bilinear, bool vertexColors)
 {
     bool textured = texture != nullptr;
     bool blend = textured && (hasTransparency || hasSemiAlpha || bilinear);
@@ -432,8 +525,11 @@ void DrawStrip(const std::vector<Tolm::TexVertex>& vertices, const Texture* text
     for (size_t i = 0; i + 2 < vertices.size(); ++i) {
         size_t second = i % 2 == 0 ? i + 1 : i + 2;
         size_t third = i % 2 == 0 ? i + 2 : i + 1;
-        Vertex triangle[3] = {convert(vertices[i]), convert(vertices[second]), convert(vertices[third])};
-        DrawTriangle(index, triangle, bits, pitch, texture, triangleColor);
+        std::vector<Tolm::TexVertex> polygon = ClipToRect(vertices[i], vertices[second], vertices[third], clip);
+        for (size_t k = 2; k < polygon.size(); ++k) {
+            Vertex triangle[3] = {convert(polygon[0]), convert(polygon[k - 1]), convert(polygon[k])};
+            DrawTriangle(index, triangle, bits, pitch, texture, triangleColor);
+        }
     }
 }
 

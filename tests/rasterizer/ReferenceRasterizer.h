@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/Color.h"
+#include "graphics/Rect.h"
 #include "graphics/TexVertex.h"
 
 #include <cstdint>
@@ -43,9 +44,11 @@ struct GlobalColor
 void DrawTriangle(int tableIndex, const Vertex (&vertices)[3], uint8_t* bits, int pitch, const Texture* texture,
                   const GlobalColor& color);
 
-// Draws a strip as the entry does, for strips that lie inside the clip rectangle (no triangle is cut).
+// Draws a strip as the entry does: each triangle cut to the clip rectangle, whose right and bottom bounds
+// lie past its last column and row, and drawn as a fan of the polygon left. The clip lies inside the
+// destination, within the range of 16.16 positions.
 void DrawStrip(const std::vector<Tolm::TexVertex>& vertices, const Texture* texture, bool hasTransparency,
-               bool hasSemiAlpha, const Tolm::Color& color, uint8_t* bits, int pitch, int format, bool bilinear,
-               bool vertexColors);
+               bool hasSemiAlpha, const Tolm::Color& color, const Tolm::Rect& clip, uint8_t* bits, int pitch,
+               int format, bool bilinear, bool vertexColors);
 
 } // namespace Reference

@@ -10,7 +10,7 @@ using namespace Tolm;
 
 namespace {
 
-const ClipBounds kTenByTen = ClipBounds::FromRect(Rect(0, 0, 11, 11)); // 0 .. 10 inclusive
+const ClipBounds kTenByTen = ClipBounds::FromRect(Rect(0, 0, 10, 10)); // 0 .. 10 inclusive
 
 TexVertex At(float x, float y, uint32_t color = 0, float u = 0, float v = 0)
 {
@@ -37,17 +37,19 @@ void ExpectInside(const TriangleClipper& clipper, int count, const ClipBounds& b
 
 } // namespace
 
-TEST(TriangleClipperTest, BoundsComeFromTheRectangleWithTheLastColumnAndRowInclusive)
+// The right and bottom bounds are the edges past the last column and row, where a triangle's own right
+// and bottom edges stop drawing.
+TEST(TriangleClipperTest, BoundsAreTheRectanglesEdges)
 {
     ClipBounds bounds = ClipBounds::FromRect(Rect(3, 4, 10, 20));
     EXPECT_EQ(bounds.xmin, 3.0f);
-    EXPECT_EQ(bounds.xmax, 12.0f);
+    EXPECT_EQ(bounds.xmax, 13.0f);
     EXPECT_EQ(bounds.ymin, 4.0f);
-    EXPECT_EQ(bounds.ymax, 23.0f);
+    EXPECT_EQ(bounds.ymax, 24.0f);
 
     ClipBounds huge = ClipBounds::FromRect(Rect(-2147483647, 2147483000, 2147483647, 2000));
     EXPECT_EQ(huge.xmin, -32767.0f);
-    EXPECT_EQ(huge.xmax, -1.0f);
+    EXPECT_EQ(huge.xmax, 0.0f);
     EXPECT_EQ(huge.ymin, 32767.0f);
     EXPECT_EQ(huge.ymax, 32767.0f);
 }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -194,6 +195,52 @@ TEST(TriangleStripTest, ClippedPolygonDrawsEveryFanTriangleFromItsOwnVertexColou
     }
     EXPECT_GT(drawn, 60);
     EXPECT_EQ(WrittenOutside(canvas, before, clip), 0);
+}
+
+// A triangle that runs past the clip draws every pixel of the clip it covers, up to the clip's last column
+// and row, and nothing outside. The covered pixels, worked out by hand, are those whose corner lies inside
+// the triangle, its right and bottom edges excluded.
+TEST(TriangleStripTest, ClippedTrianglesDrawUpToTheClipsLastColumnAndRow)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<TexVertex> strip;
+        Rect clip;
+        std::function<bool(int x, int y)> covered;
+    };
+    const std::vector<TexVertex> bigQuad = {At(-4, -4), At(20, -4), At(-4, 20), At(20, 20)};
+    const Case cases[] = {
+        {"a quad over the whole clip", bigQuad, Rect(0, 0, 16, 16), [](int, int) { return true; }},
+        {"the quad over a clip inside the canvas", bigQuad, Rect(3, 4, 12, 10), [](int, int) { return true; }},
+        // The long edge x + y = 22 leaves the clip at (16, 6) and (6, 16).
+        {"cut across the long edge",
+         {At(2, 2), At(20, 2), At(2, 20)},
+         Rect(0, 0, 16, 16),
+         [](int x, int y) { return x >= 2 && y >= 2 && x + y < 22; }},
+        // Right edges from (4, 2) to (30, 8) and back to (4, 14): x < 4 + 13 (y - 2) / 3 above row 8,
+        // x < 30 - 13 (y - 8) / 3 from it on.
+        {"cut on the right only",
+         {At(4, 2), At(30, 8), At(4, 14)},
+         Rect(0, 0, 16, 16),
+         [](int x, int y) {
+             int right3 = y < 8 ? 12 + 13 * (y - 2) : 90 - 13 * (y - 8);
+             return x >= 4 && y >= 2 && y < 14 && 3 * x < right3;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(20, 20, 0xFF000000);
+        Draw(canvas, c.clip, c.strip, nullptr, Color::White, true);
+        for (int y = -Canvas::kGuard; y < 20 + Canvas::kGuard; ++y) {
+            for (int x = -Canvas::kGuard; x < 20 + Canvas::kGuard; ++x) {
+                bool inClip =
+                    x >= c.clip.x && x < c.clip.x + c.clip.width && y >= c.clip.y && y < c.clip.y + c.clip.height;
+                uint32_t expected = inClip && c.covered(x, y) ? 0xFFFFFFFF : 0xFF000000;
+                ASSERT_EQ(canvas.At(x, y), expected) << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST(TriangleStripTest, TrianglesWithANonFiniteVertexAreNotDrawn)

@@ -302,15 +302,20 @@ TEST_F(ProfileWindowsTest, AFreeRowOffersANewProfileForItsSlot)
 }
 
 // The slot's file cannot be written (a folder stands in its place): the player is told, and the row stays
-// free rather than naming a profile that is not on the disk.
+// free rather than naming a profile that is not on the disk. The profile open before is open again, and
+// the player can go on to another: left open, the unsaved one would fail every later save, and with it
+// every switch.
 TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeavesTheRowFree)
 {
     SaveProfile(0, "ANNA", -1);
+    SaveProfile(1, "BEN", -1);
     Remember(0);
     std::filesystem::create_directories(SlotFile(3));
-    UserProfile::Instance();
+    UserProfile* profile = UserProfile::Instance();
+    ProfileWindow* window = ProfileWindow::Instance();
     std::string rowName = "(not read)";
-    int result = Show(ProfileWindow::Instance(), [&](int step) {
+    int openAfterFailure = -2;
+    int result = Show(window, [&](int step) {
         AnswerInform();
         if (step == 2) {
             Click(kRowX, RowY(3));
@@ -318,7 +323,11 @@ TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeaves
             Type("dan");
             Key(13);
         } else if (step == 10 + 2 * kEffectUpdates) {
-            rowName = ProfileWindow::Instance()->slots[3]->name;
+            rowName = window->slots[3]->name;
+            openAfterFailure = profile->GetActiveSlot();
+            Click(kRowX, RowY(1));
+        } else if (step > 10 + 2 * kEffectUpdates && step % 10 == 0 && window->result == window->kNoResult) {
+            // Again until it closes: a window shown meanwhile takes the clicks while it is up.
             Click(400, kCloseY);
         }
     });
@@ -326,6 +335,11 @@ TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeaves
     EXPECT_EQ(informed, (std::vector<std::string>{"cant_save_profile"}));
     EXPECT_EQ(rowName, "");
     EXPECT_TRUE(std::filesystem::is_directory(SlotFile(3)));
+    EXPECT_EQ(openAfterFailure, 0);
+    EXPECT_EQ(profile->GetActiveSlot(), 1);
+    EXPECT_EQ(UserProfile::GetProfileName(), "BEN");
+    EXPECT_EQ(profile->GetSlotName(3), "");
+    EXPECT_EQ(profile->GetSlotName(0), "ANNA");
 }
 
 TEST_F(ProfileWindowsTest, TheRowDrawsTheNameAsTyped)

@@ -111,10 +111,10 @@ TEST_F(SoundLoadersTest, DependencyChunkFallsBackToTheNextFormatWhenStale)
     temp.Write("fresh.wav", Riff(kMono16 + Dep(dependency, fileTime) + Chunk("data", kTwoSamples)));
     EXPECT_EQ(LoadAndRender("fresh", 1), (std::vector<int>{1000, 1000}));
 
-    // The stale WAVE file gives way to the Sun audio file beside it: mu-law 0x81 is 30592.
+    // The stale WAVE file gives way to the Sun audio file beside it: mu-law 0x81 is 31100.
     temp.Write("stale.wav", Riff(kMono16 + Dep(dependency, fileTime + 1) + Chunk("data", kTwoSamples)));
     temp.Write("stale.au", Au(24, 4, 1, 44100, 1, "\x81\x81\x81\x81"));
-    EXPECT_EQ(LoadAndRender("stale", 1), (std::vector<int>{30592, 30592}));
+    EXPECT_EQ(LoadAndRender("stale", 1), (std::vector<int>{31100, 31100}));
     temp.Write("missing.wav", Riff(kMono16 + Dep(temp.Path() + "nowhere", fileTime) + Chunk("data", kTwoSamples)));
     EXPECT_FALSE(manager->LoadSound(0, temp.Path() + "missing"));
 }
@@ -129,9 +129,12 @@ TEST_F(SoundLoadersTest, WaveWinsOverOggAndNamesTakeNoExtension)
 
 TEST_F(SoundLoadersTest, SunAudioDecodesMuLawAndSigned8Bit)
 {
+    // Worked by hand from G.711: 0x81 is stored inverted as 0x7E, segment 7 and step 14, so
+    // ((2 x 14 + 33) << 7) - 33 = 7775 on the 14-bit scale and 31100 in 16 bits; 0x80 and 0x00 are the
+    // loudest, ((2 x 15 + 33) << 7) - 33 = 8031, 32124 in 16 bits.
     temp.Write("mulaw.au", Au(24, 6, 1, 44100, 1, std::string("\xFF\x7F\x81\x01\x80\x00", 6)));
     EXPECT_EQ(LoadAndRender("mulaw", 6),
-              (std::vector<int>{0, 0, 0, 0, 30592, 30592, -30592, -30592, 1020, 1020, -1020, -1020}));
+              (std::vector<int>{0, 0, 0, 0, 31100, 31100, -31100, -31100, 32124, 32124, -32124, -32124}));
     // Signed 64 and -64 are 0xC0 and 0x40 in the buffer's unsigned bytes.
     temp.Write("linear.au", Au(32, 4, 2, 44100, 1, std::string("\x40\xC0\x00\x00", 4)));
     EXPECT_EQ(LoadAndRender("linear", 2), (std::vector<int>{16384, 16384, -16384, -16384}));
@@ -146,6 +149,35 @@ TEST_F(SoundLoadersTest, SunAudioDecodesMuLawAndSigned8Bit)
         temp.Write("bad.au", bad);
         EXPECT_FALSE(manager->LoadSound(0, temp.Path() + "bad"));
         EXPECT_EQ(manager->GetSoundCount(), 0);
+    }
+}
+
+// G.711's mu-law by its segments: segment s of the 14-bit scale starts at (33 << s) - 33 and its 16 steps
+// are 2 << s wide. The byte is stored inverted, its top bit then meaning a negative sample.
+int G711MuLaw(int code)
+{
+    const int inverted = 255 - code;
+    const int segment = (inverted % 128) / 16;
+    const int step = inverted % 16;
+    const int level = (33 << segment) - 33 + step * (2 << segment);
+    return inverted >= 128 ? -4 * level : 4 * level;
+}
+
+TEST_F(SoundLoadersTest, EveryMuLawCodeDecodesAsG711Does)
+{
+    EXPECT_EQ(G711MuLaw(0x00), -32124);
+    EXPECT_EQ(G711MuLaw(0x80), 32124);
+    EXPECT_EQ(G711MuLaw(0xFF), 0);
+    EXPECT_EQ(G711MuLaw(0x7F), 0);
+    std::string codes;
+    for (int code = 0; code < 256; ++code) {
+        codes += char(code);
+    }
+    temp.Write("codes.au", Au(24, 256, 1, 44100, 1, codes));
+    const std::vector<int> heard = LoadAndRender("codes", 256);
+    ASSERT_EQ(heard.size(), 512u);
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(heard[size_t(2 * code)], G711MuLaw(code)) << "code " << code;
     }
 }
 

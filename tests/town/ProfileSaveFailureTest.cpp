@@ -216,6 +216,33 @@ TEST_F(ProfileSaveFailureTest, ASaveThatFailsIsLoggedAndKeepsTheOpenProfile)
               "Profile: could not save slot 0 to " + temp.Path() + "data/profiles\\slot0.profile\r\n");
 }
 
+// A new profile whose slot cannot be written is not left open: the slot stays free and the profile open
+// before comes back as it was saved when the new one was made, so that saves and switches still work.
+TEST_F(ProfileSaveFailureTest, ANewProfileThatCannotBeSavedGivesWayToTheOneOpenBefore)
+{
+    UserProfile* profile = OpenAnnaWithMoreGold();
+    std::filesystem::create_directory(SlotFile(3));
+    ASSERT_TRUE(profile->CreateProfile("CARL"));
+    EXPECT_FALSE(profile->SaveNewProfile(3));
+    EXPECT_TRUE(AnnaStillOpen(profile));
+    EXPECT_EQ(profile->GetSlotName(3), "");
+    EXPECT_TRUE(std::filesystem::is_directory(SlotFile(3)));
+    EXPECT_TRUE(profile->SwitchToSlot(1));
+    EXPECT_EQ(UserProfile::GetProfileName(), "BORIS");
+    EXPECT_EQ(ReadSlot(0), AnnaWithMoreGold());
+
+    Close();
+    std::filesystem::remove(SlotFile(0));
+    std::filesystem::remove(SlotFile(1));
+    Remember(-1);
+    profile = Open();
+    ASSERT_EQ(profile->GetActiveSlot(), -1);
+    ASSERT_TRUE(profile->CreateProfile("CARL"));
+    EXPECT_FALSE(profile->SaveNewProfile(3));
+    EXPECT_EQ(profile->GetActiveSlot(), -1) << "none was open before";
+    EXPECT_EQ(UserProfile::GetProfileName(), "");
+}
+
 // A save killed before its new file took the name leaves its temporary file behind; the next save into
 // the folder removes it. Temporary files of running processes (this one's too) may be saves under way
 // and stay, as do names that are no temporary file of a slot.

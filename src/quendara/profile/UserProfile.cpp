@@ -171,6 +171,19 @@ bool UserProfile::CreateProfile(const std::string& profileName)
     return true;
 }
 
+bool UserProfile::SaveNewProfile(int slot)
+{
+    const int previous = activeSlot;
+    if (SaveSlot(slot)) {
+        return true;
+    }
+    // Left open, a profile that is on no disk would fail every later save, and with it every switch to
+    // another profile. The one open before was saved when this one was made.
+    ForgetSlot(slot);
+    LoadSlot(previous);
+    return false;
+}
+
 int UserProfile::FindSlotByName(const std::string& profileName) const
 {
     for (int slot = 0; slot < kSlots; ++slot) {

@@ -41,6 +41,9 @@ public:
     // any other makes the record a new empty profile of that name (true), still of the open slot until
     // the caller saves it to a slot of its choice. False with nothing changed when the save fails.
     bool CreateProfile(const std::string& profileName);
+    // Saves the profile CreateProfile made to the slot. When it cannot be written the slot stays free and
+    // the profile open before opens again from its file (none, when none was open).
+    bool SaveNewProfile(int slot);
     // The lowest slot holding exactly that name (case counts); -1 when none does.
     int FindSlotByName(const std::string& profileName) const;
     // Slots 0 to 4 in turn, saving the open profile before each, until one loads; false when none

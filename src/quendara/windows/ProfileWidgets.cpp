@@ -179,7 +179,7 @@ void ProfileUIElement::AddProfile()
         return;
     }
     UserProfile* profile = UserProfile::Instance();
-    if (profile->SaveSlot(slot)) {
+    if (profile->SaveNewProfile(slot)) {
         SetName(profile->GetSlotName(slot));
         return;
     }

@@ -8,15 +8,11 @@
 #include "app/TolmAppBase.h"
 #include "diagnostics/CrashCatcher.h"
 #include "diagnostics/CrashHandOver.h"
-#include "diagnostics/CrashWindows.h"
-#include "platform/Clipboard.h"
+#include "diagnostics/CrashWindowLoop.h"
 #include "platform/ControlWindow.h"
 #include "platform/ExceptionFilter.h"
-#include "platform/MessageBox.h"
-#include "platform/TextEncoding.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -32,10 +28,6 @@ extern char** environ;
 namespace {
 
 constexpr char kWindowOption[] = "--crash-window";
-constexpr auto kFastTick = std::chrono::milliseconds(20);
-constexpr auto kSlowTick = std::chrono::seconds(1);
-// How often the first two windows look for the user when nothing else is due.
-constexpr int kIdleWaitMilliseconds = 100;
 
 bool servesCrashWindows = false;
 // The application's extra report fields as the hand-over carries them, asked for before the crash;
@@ -44,15 +36,6 @@ std::string preparedExtraFields __attribute__((init_priority(101)));
 // The windows' process while the crash path hands it over, and the pipe's end it writes.
 pid_t windowProcess = 0;
 int handOverPipe = -1;
-
-// The crashed application as the upload sees it: its product, its version and its extra fields.
-class HandedOverApplication : public Tolm::TolmAppBase
-{
-public:
-    void AddCrashReportFields(std::map<std::string, std::string>& fields) override { fields = extraFields; }
-
-    std::map<std::string, std::string> extraFields;
-};
 
 CrashHandOverHead Head()
 {
@@ -70,25 +53,6 @@ CrashHandOverHead Head()
         head.extraFields = preparedExtraFields;
     }
     return head;
-}
-
-std::unique_ptr<HandedOverApplication> TakeOver(const CrashHandOver& in)
-{
-    CrashCatcher::allowSubmit = in.allowSubmit;
-    CrashCatcher::submitHost = in.submitHost;
-    CrashCatcher::crashTitle = in.crashTitle;
-    CrashCatcher::crashText = in.crashText;
-    CrashCatcher::attachFile = in.attachFile;
-    CrashCatcher::attachmentPath = in.attachmentPath;
-    CrashCatcher::clipboardText = in.clipboardText;
-    if (!in.hasApplication) {
-        return nullptr;
-    }
-    auto app = std::make_unique<HandedOverApplication>();
-    app->productName = in.productName;
-    app->productVersion = in.productVersion;
-    app->extraFields = in.extraFields;
-    return app;
 }
 
 // Writes until everything is written or the pipe fails, after which nothing more is written.
@@ -150,93 +114,37 @@ pid_t StartWindowProcess(int input)
     return child > 0 ? child : 0;
 }
 
-std::unique_ptr<Platform::ControlWindow> Open(const CrashWindowLayout& layout)
+// A crash window on the desktop.
+class DesktopView : public CrashWindowView
 {
-    return Platform::ControlWindow::Create(layout.title, layout.x, layout.y, layout.width, layout.height,
-                                           layout.controls, layout.focus);
-}
+public:
+    explicit DesktopView(std::unique_ptr<Platform::ControlWindow> window) : window(std::move(window)) {}
 
-CrashWindows::Actions WindowActions()
-{
-    CrashWindows::Actions actions;
-    actions.startUpload = [] {
-        try {
-            std::thread([] { CrashCatcher::SubmitReportThread(); }).detach();
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
-    };
-    actions.askRetry = [] {
-        return Platform::ShowMessageBoxWide(0, u"Failed to connect to server.", u"Connection Failed",
-                                            Platform::MB_RETRYCANCEL) == Platform::IDRETRY;
-    };
-    return actions;
-}
+    Platform::ControlEvent WaitEvent(int milliseconds) override { return window->WaitEvent(milliseconds); }
+    void SetText(int control, const std::string& text) override { window->SetText(control, text); }
+    std::string Text(int control) const override { return window->Text(control); }
 
-void Act(CrashWindows& windows, const Platform::ControlWindow& view, const Platform::ControlEvent& event)
+private:
+    std::unique_ptr<Platform::ControlWindow> window;
+};
+
+std::unique_ptr<CrashWindowView> OpenOnDesktop(const CrashWindowLayout& layout)
 {
-    const CrashWindowLayout& layout = windows.Layout();
-    if (event.kind == Platform::ControlEvent::Kind::kClose) {
-        windows.Close();
-    } else if (event.kind == Platform::ControlEvent::Kind::kPress && event.control == layout.firstButton) {
-        windows.PressFirstButton(layout.focus >= 0 ? view.Text(layout.focus) : std::string());
-    } else if (event.kind == Platform::ControlEvent::Kind::kPress && event.control == layout.secondButton) {
-        windows.PressSecondButton();
+    std::unique_ptr<Platform::ControlWindow> window = Platform::ControlWindow::Create(
+        layout.title, layout.x, layout.y, layout.width, layout.height, layout.controls, layout.focus);
+    if (!window) {
+        return nullptr;
     }
+    return std::make_unique<DesktopView>(std::move(window));
 }
 
-// The report on the clipboard, from this process: the desktop asks the clipboard's owner for its text
-// whenever it is pasted, and the crashed process, stopped in its crash, could not answer. This loop's
-// events answer for as long as the windows are up. Once is enough; a later window changes nothing.
-void TakeClipboard()
+bool StartUploadThread()
 {
-    if (CrashCatcher::clipboardText.empty()) {
-        return;
-    }
-    Platform::SetClipboardText(Platform::Cp1252ToUtf8(CrashCatcher::clipboardText));
-    CrashCatcher::clipboardText.clear();
-}
-
-// One loop for all three windows: the one up is shown, the one before it goes, and the progress
-// window's two timers run from the moment it appears.
-void RunWindows(bool hasApplication)
-{
-    using Clock = std::chrono::steady_clock;
-    CrashWindows windows(CrashCatcher::crashText, hasApplication, CrashCatcher::allowSubmit, CrashCatcher::submitHost,
-                         WindowActions());
-    std::unique_ptr<Platform::ControlWindow> view;
-    CrashWindows::Window shown = windows.Current();
-    Clock::time_point nextFast;
-    Clock::time_point nextSlow;
-    while (!windows.ExitRequested()) {
-        if (!view || shown != windows.Current()) {
-            view.reset();
-            shown = windows.Current();
-            view = Open(windows.Layout());
-            if (!view) {
-                // Nobody can see the windows: nothing more can happen.
-                return;
-            }
-            TakeClipboard();
-            nextFast = Clock::now() + kFastTick;
-            nextSlow = Clock::now() + kSlowTick;
-        }
-        bool timed = shown == CrashWindows::Window::kProgress;
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextFast - Clock::now());
-        Act(windows, *view, view->WaitEvent(timed ? int(wait.count()) : kIdleWaitMilliseconds));
-        if (!timed || windows.Current() != shown) {
-            continue;
-        }
-        if (Clock::now() >= nextFast) {
-            windows.Tick20Milliseconds();
-            nextFast = Clock::now() + kFastTick;
-        }
-        if (Clock::now() >= nextSlow) {
-            windows.TickSecond();
-            view->SetText(0, windows.StatusText());
-            nextSlow += kSlowTick;
-        }
+    try {
+        std::thread([] { CrashCatcher::SubmitReportThread(); }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
     }
 }
 
@@ -303,7 +211,6 @@ bool CrashCatcher::RunCrashWindowProcess(int argc, char** argv)
     // A fault here is not the crash being reported, and must not overwrite its report.
     RestoreExceptionFilter();
     showCrashWindow = false;
-    std::unique_ptr<HandedOverApplication> app = TakeOver(ReadCrashHandOver(ReadAll(STDIN_FILENO)));
-    RunWindows(app != nullptr);
+    CrashWindowLoop(OpenOnDesktop, StartUploadThread).Run(ReadCrashHandOver(ReadAll(STDIN_FILENO)));
     return true;
 }

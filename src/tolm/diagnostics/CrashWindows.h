@@ -55,7 +55,9 @@ public:
                  Actions actions);
 
     Window Current() const { return window; }
-    const CrashWindowLayout& Layout() const { return layouts[int(window)]; }
+    const CrashWindowLayout& Layout() const { return LayoutOf(window); }
+    // Any of the three windows as it stands, up or not.
+    const CrashWindowLayout& LayoutOf(Window which) const { return layouts[int(which)]; }
     bool ExitRequested() const { return exitRequested; }
 
     // A button of the current window; the details window's box holds userText when it is pressed.

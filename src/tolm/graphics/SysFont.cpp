@@ -119,8 +119,14 @@ void SysFont::Create(TolmAppBase* app, const std::string& faceName, int pointSiz
     request.pixelHeight = MulDivRounded(pointSize, dotsPerInch, kPointsPerInch);
     request.bold = bold;
     request.italic = italic;
-    fontHandle = Platform::FontFace::Open(request);
+    std::string whyNot;
+    fontHandle = Platform::FontFace::Open(request, &whyNot);
     if (!fontHandle) {
+        // Text in the font would be missing without a word.
+        if (app && !whyNot.empty()) {
+            app->WriteErrorLog("Font \"" + faceName + "\" at " + std::to_string(request.pixelHeight) +
+                               " pixels: " + whyNot);
+        }
         return;
     }
     ascent = fontHandle->GetAscent();

@@ -109,6 +109,20 @@ void CopyBitmap(const FT_Bitmap& bitmap, GlyphBitmap& glyph)
     }
 }
 
+// Empty once the face is sized to the height. A font of fixed-size pictures only (a colour emoji font is
+// one) has no outlines to draw text from at the size asked for.
+std::string SizingProblem(FT_Face face, int pixelHeight, const std::string& path)
+{
+    if (!FT_IS_SCALABLE(face)) {
+        return path + " has no outlines, only " + (FT_HAS_COLOR(face) ? "colour " : "") +
+               "bitmaps, so no text is drawn in it";
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight)) != 0) {
+        return path + " cannot be sized to " + std::to_string(pixelHeight) + " pixels";
+    }
+    return std::string();
+}
+
 } // namespace
 
 struct FontFace::Face
@@ -124,21 +138,42 @@ struct FontFace::Face
     }
 };
 
-std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request)
+std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string* whyNot)
+{
+    std::string refusal;
+    std::unique_ptr<FontFace> font = OpenFace(request, refusal);
+    if (whyNot) {
+        *whyNot = refusal;
+    }
+    return font;
+}
+
+std::unique_ptr<FontFace> FontFace::OpenFace(const FontRequest& request, std::string& refusal)
 {
     FreeTypeLibrary& shared = Library();
     std::lock_guard guard(shared.lock);
-    if (!shared.library || request.pixelHeight <= 0 || !StartFontconfig()) {
+    if (request.pixelHeight <= 0) {
+        return nullptr;
+    }
+    if (!shared.library || !StartFontconfig()) {
+        refusal = "the font libraries could not start";
         return nullptr;
     }
     int index = 0;
     std::string path = MatchFontFile(request, index);
-    auto face = std::make_unique<Face>();
-    if (path.empty() || FT_New_Face(shared.library, path.c_str(), index, &face->handle) != 0) {
-        face->handle = nullptr;
+    if (path.empty()) {
+        refusal = "no installed font serves it";
         return nullptr;
     }
-    if (FT_Set_Pixel_Sizes(face->handle, 0, FT_UInt(request.pixelHeight)) != 0) {
+    auto face = std::make_unique<Face>();
+    if (FT_New_Face(shared.library, path.c_str(), index, &face->handle) != 0) {
+        face->handle = nullptr;
+        refusal = path + " cannot be read as a font";
+        return nullptr;
+    }
+    refusal = SizingProblem(face->handle, request.pixelHeight, path);
+    if (!refusal.empty()) {
+        // Let go here: the face's own release would wait for the lock held now.
         FT_Done_Face(face->handle);
         face->handle = nullptr;
         return nullptr;

@@ -41,8 +41,9 @@ struct GlyphBitmap
 class FontFace
 {
 public:
-    // Null when no installed font can serve the request at all.
-    static std::unique_ptr<FontFace> Open(const FontRequest& request);
+    // Null when no installed font can serve the request at all; then, when whyNot is given, it says why
+    // for the program's error log (empty for a size of 0 or less, which asks for no font).
+    static std::unique_ptr<FontFace> Open(const FontRequest& request, std::string* whyNot = nullptr);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -69,6 +70,7 @@ private:
     struct Face;
 
     FontFace(const FontRequest& request, std::unique_ptr<Face> face, std::string filePath);
+    static std::unique_ptr<FontFace> OpenFace(const FontRequest& request, std::string& refusal);
 
     FontRequest request;
     std::unique_ptr<Face> face;

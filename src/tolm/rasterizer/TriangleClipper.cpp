@@ -37,14 +37,17 @@ float Clamp(float value, float low, float high)
 
 } // namespace
 
-// The sums are taken in 64 bits: a clip rectangle near the int range must not wrap round.
+// The right and bottom bounds lie on the far side of the last column and row, where the right and bottom
+// edges of a triangle end, drawing nothing on them: bounds through the last column and row would cut
+// every triangle that runs past them a pixel short. The sums are taken in 64 bits: a clip rectangle near
+// the int range must not wrap round.
 ClipBounds ClipBounds::FromRect(const Rect& clip)
 {
     ClipBounds bounds;
     bounds.xmin = BoundOf(clip.x);
-    bounds.xmax = BoundOf(int64_t(clip.x) + clip.width - 1);
+    bounds.xmax = BoundOf(int64_t(clip.x) + clip.width);
     bounds.ymin = BoundOf(clip.y);
-    bounds.ymax = BoundOf(int64_t(clip.y) + clip.height - 1);
+    bounds.ymax = BoundOf(int64_t(clip.y) + clip.height);
     return bounds;
 }
 

@@ -10,8 +10,8 @@
 
 namespace Tolm {
 
-// Inclusive bounds: a vertex may lie on xmax or ymax and still be inside. They are kept within the
-// +-32767 pixels that 16.16 positions can hold.
+// The clip rectangle's edges: xmax and ymax lie one past its last column and row. A vertex on a bound is
+// inside. They are kept within the +-32767 pixels that 16.16 positions can hold.
 struct ClipBounds
 {
     float xmin = 0;

@@ -41,32 +41,17 @@ bool IsTag(const uint8_t* bytes, const char* tag)
     return std::memcmp(bytes, tag, 4) == 0;
 }
 
-// Sun audio mu-law: the sign from the top bit, the magnitude from the byte with its top bit set.
+// Sun audio mu-law as G.711 defines it: the byte is stored inverted, its top bit then set for a negative
+// sample, the next three bits the segment and the last four the step within it. The magnitude on
+// G.711's 14-bit scale is ((2 x step + 33) << segment) - 33, up to 8031; a 16-bit sample is four times
+// that, so the loudest codes reach 32124.
 int16_t DecodeMuLaw(uint8_t byte)
 {
-    const int sign = byte >= 128 ? 1 : -1;
-    const int l = byte | 128;
-    int magnitude = 0;
-    if (l >= 240) {
-        magnitude = (255 - l) * 2;
-    } else if (l >= 224) {
-        magnitude = (247 - l) * 4;
-    } else if (l >= 208) {
-        magnitude = (235 - l) * 8;
-    } else if (l >= 192) {
-        magnitude = (221 - l) * 16;
-    } else if (l >= 176) {
-        magnitude = (206 - l) * 32;
-    } else if (l >= 160) {
-        magnitude = 12192 - 64 * l;
-    } else if (l >= 144) {
-        magnitude = 22368 - 128 * l;
-    } else if (l >= 129) {
-        magnitude = 40672 - 256 * l;
-    } else {
-        magnitude = 255;
-    }
-    return int16_t(sign * magnitude * 4);
+    const int inverted = ~byte & 0xFF;
+    const int segment = (inverted >> 4) & 0x07;
+    const int step = inverted & 0x0F;
+    const int magnitude = ((((step << 1) + 33) << segment) - 33) * 4;
+    return int16_t((inverted & 0x80) != 0 ? -magnitude : magnitude);
 }
 
 size_t OggRead(void* buffer, size_t size, size_t count, void* file)
