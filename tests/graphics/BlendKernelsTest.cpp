@@ -4,6 +4,7 @@
 
 #include "PixelReference.h"
 #include "RotationReference.h"
+#include "graphics/BlendKernelChoice.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,17 +21,6 @@ using namespace Tolm;
 namespace ref = PixelReference;
 
 namespace {
-
-std::vector<const BlendKernels*> AllKernels()
-{
-    std::vector<const BlendKernels*> sets{&ScalarBlendKernels()};
-    for (const BlendKernels* set : {Sse2BlendKernels(), Avx2BlendKernels(), Avx512BlendKernels()}) {
-        if (set) {
-            sets.push_back(set);
-        }
-    }
-    return sets;
-}
 
 class KernelTest : public testing::TestWithParam<const BlendKernels*>
 {
@@ -589,20 +579,29 @@ TEST_P(KernelTest, ZeroLengthRowTouchesNothing)
     EXPECT_EQ(guard, 0x12345678u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, KernelTest, testing::ValuesIn(AllKernels()),
+INSTANTIATE_TEST_SUITE_P(Versions, KernelTest, testing::ValuesIn(AvailableBlendKernels()),
                          [](const testing::TestParamInfo<const BlendKernels*>& param) { return param.param->name; });
 
-// The fastest version the processor runs, unless QUENDARA_BLEND_KERNELS names one it runs: the suite runs
-// under each version that way.
-TEST(BlendKernelsTest, FastestOrNamedVersionIsChosen)
+// A version named by QUENDARA_BLEND_KERNELS serves every operation (the suite runs under each version
+// that way); otherwise each operation takes the kernel of one of the versions the processor runs.
+TEST(BlendKernelsTest, NamedVersionOrAKernelOfEveryOperationFromAVersionThatRunsHere)
 {
     const char* wanted = std::getenv("QUENDARA_BLEND_KERNELS");
-    std::vector<const BlendKernels*> sets = AllKernels();
-    const BlendKernels* expected = sets.back();
+    std::vector<const BlendKernels*> sets = AvailableBlendKernels();
     for (const BlendKernels* set : sets) {
-        expected = wanted && std::string(wanted) == set->name ? set : expected;
+        if (wanted && std::string(wanted) == set->name) {
+            EXPECT_EQ(&ActiveBlendKernels(), set);
+            return;
+        }
     }
-    EXPECT_EQ(&ActiveBlendKernels(), expected);
+    EXPECT_STREQ(ActiveBlendKernels().name, "measured");
+    for (const BlendKernelOperation& operation : BlendKernelOperations()) {
+        bool found = false;
+        for (const BlendKernels* set : sets) {
+            found |= operation.same(ActiveBlendKernels(), *set);
+        }
+        EXPECT_TRUE(found) << operation.name;
+    }
 }
 
 } // namespace

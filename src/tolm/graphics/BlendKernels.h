@@ -142,7 +142,8 @@ const BlendKernels& ScalarBlendKernels();
 const BlendKernels* Sse2BlendKernels();
 const BlendKernels* Avx2BlendKernels();
 const BlendKernels* Avx512BlendKernels();
-// The fastest set this processor runs, unless QUENDARA_BLEND_KERNELS names another it runs.
+// Per operation the fastest version on this processor (see BlendKernelChoice.h), unless
+// QUENDARA_BLEND_KERNELS names a version it runs, which then serves every operation.
 const BlendKernels& ActiveBlendKernels();
 
 } // namespace Tolm

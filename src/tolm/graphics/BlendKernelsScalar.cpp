@@ -6,7 +6,6 @@
 #include "graphics/RotationSampling.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace Tolm {
@@ -357,24 +356,6 @@ const BlendKernels& ScalarBlendKernels()
                                       .fillSurface565 = FillSurface565,
                                       .sampleShiftedOntoSurface = SampleShiftedOntoSurface};
     return kernels;
-}
-
-const BlendKernels& ActiveBlendKernels()
-{
-    // QUENDARA_BLEND_KERNELS names a version to use instead (scalar, sse2, avx2, avx512), so that the
-    // benchmarks can measure each on one machine; a version the processor lacks is not chosen.
-    static const BlendKernels& active = []() -> const BlendKernels& {
-        const char* wanted = std::getenv("QUENDARA_BLEND_KERNELS");
-        const BlendKernels* fastest = &ScalarBlendKernels();
-        for (const BlendKernels* candidate : {Sse2BlendKernels(), Avx2BlendKernels(), Avx512BlendKernels()}) {
-            if (candidate && wanted && std::strcmp(candidate->name, wanted) == 0) {
-                return *candidate;
-            }
-            fastest = candidate ? candidate : fastest;
-        }
-        return wanted && std::strcmp(wanted, "scalar") == 0 ? ScalarBlendKernels() : *fastest;
-    }();
-    return active;
 }
 
 } // namespace Tolm
