@@ -149,9 +149,12 @@ inline uint32_t StretchOver(uint32_t s, uint32_t d)
 }
 
 // A premultiplied source over a 32-bit surface pixel: the destination's channels times (256 - a) >> 8,
-// the destination's top byte dropped, and the source word added whole.
+// the destination's top byte dropped, and the source word added whole; a clear source leaves it.
 inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d)
 {
+    if (s >> 24 == 0) {
+        return d;
+    }
     uint32_t k = 256 - (s >> 24);
     uint32_t kept = 0;
     for (int shift = 0; shift <= 16; shift += 8) {

@@ -112,11 +112,12 @@ struct BlendKernels
     BlendRow stretchOver;
     // The bilinear samples of a draw moved by a fraction of a pixel, combined by the rotated blits' rules.
     SampleRow sampleShifted;
-    // Blends of premultiplied sources over 32-bit display surfaces, whose top byte is no alpha: every
-    // pixel of the row is blended, clear ones too. The untinted one adds the source word to the
-    // destination's channels, each scaled to (d * (256 - a)) >> 8, as one 32-bit sum. The tinted one gives
-    // each channel ((d * q + s * c) >> 8) & 255, with q = 256 - (a * tint alpha) / 255 and c the tint's
-    // channel already scaled by its alpha, and a top byte of 0.
+    // Blends of premultiplied sources over 32-bit display surfaces, whose top byte is no alpha. The
+    // untinted one leaves the pixels under clear source pixels alone and adds every other source word to
+    // the destination's channels, each scaled to (d * (256 - a)) >> 8, as one 32-bit sum. The tinted one
+    // blends every pixel of the row, clear ones too: each channel ((d * q + s * c) >> 8) & 255, with
+    // q = 256 - (a * tint alpha) / 255 and c the tint's channel already scaled by its alpha, and a top
+    // byte of 0.
     BlendRow blendPremultiplied;
     BlendRow blendPremultipliedTinted;
     // The untinted addition onto a 32-bit display surface: a source pixel whose colour (its low three

@@ -284,6 +284,9 @@ void BlendPremultiplied(uint32_t* dest, const uint32_t* source, int count, const
 {
     for (int i = 0; i < count; ++i) {
         uint32_t s = source[i];
+        if (s >> 24 == 0) {
+            continue;
+        }
         uint32_t d = dest[i];
         uint32_t k = 256 - (s >> 24);
         dest[i] = s + Pack(0, (Red(d) * k) >> 8, (Green(d) * k) >> 8, (Blue(d) * k) >> 8);

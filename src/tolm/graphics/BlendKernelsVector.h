@@ -5,7 +5,6 @@
 #pragma once
 
 #include "graphics/BlendKernels.h"
-#include "graphics/BlendWeights.h"
 #include "graphics/RotationSampling.h"
 
 #include <cstdint>
@@ -104,24 +103,22 @@ struct VectorBlend
     template <typename Block>
     static bool AllClear(const Block& block)
     {
-        Reg alphaMask = V::Set32(0xFF000000);
-        Reg alphas = V::Or(V::And(block.Get(0), alphaMask), V::And(block.Get(1), alphaMask));
-        return V::AllSet(V::Cmpeq32(alphas, V::Zero()));
+        return V::AllZero(V::And(V::Or(block.Get(0), block.Get(1)), V::Set32(0xFF000000)));
     }
 
     template <typename Block>
     static bool AllOpaque(const Block& block)
     {
-        Reg alphaMask = V::Set32(0xFF000000);
-        Reg alphas = V::And(V::And(block.Get(0), block.Get(1)), alphaMask);
-        return V::AllSet(V::Cmpeq32(alphas, alphaMask));
+        return V::AllZero(V::Andnot(V::And(block.Get(0), block.Get(1)), V::Set32(0xFF000000)));
     }
 
     // x / 255 for x up to 255 * 255.
     static Reg Divide255(Reg x) { return V::template Srli16<7>(V::Mulhi16(x, V::Set16(0x8081))); }
 
     // The blend weight and the resulting alpha of each lane. Over an opaque or a clear destination, and for
-    // an opaque source, they follow without a division; other lanes are looked up.
+    // an opaque source, they follow without a division; other lanes divide in single precision, which is
+    // exact here: (a * 255) / outAlpha is below 256, so its true quotient lies at least 1 / 255 from the
+    // next whole number, far beyond the rounding of the division.
     static void Weights(Reg a, Reg destAlpha, Reg& weight, Reg& outAlpha)
     {
         Reg full = V::Set16(255);
@@ -133,7 +130,11 @@ struct VectorBlend
             outAlpha = Select(destClear, a, full);
             return;
         }
-        V::LookUpWeights(V::Or(V::template Slli16<8>(a), destAlpha), weight, outAlpha);
+        outAlpha = V::Add16(destAlpha, Divide255(V::Mullo16(V::Sub16(full, destAlpha), a)));
+        Reg scaled = V::Mullo16(a, full);
+        Reg low = V::Quotients32(V::Unpacklo16(scaled, V::Zero()), V::Unpacklo16(outAlpha, V::Zero()));
+        Reg high = V::Quotients32(V::Unpackhi16(scaled, V::Zero()), V::Unpackhi16(outAlpha, V::Zero()));
+        weight = V::Packs32(low, high);
     }
 
     // (s * h + d * k) >> 8: red and green of the untinted blend, and every channel of a fill.
@@ -569,7 +570,8 @@ struct VectorBlend
     }
 
     // The destination's channels scaled in 16-bit lanes, then the source added to the packed pixels, so
-    // that a channel that overflows carries into the next as in the plain 32-bit sum.
+    // that a channel that overflows carries into the next as in the plain 32-bit sum; the pixels under
+    // clear source pixels keep their words.
     struct PremultipliedOp
     {
         template <typename Dest, typename Source>
@@ -580,8 +582,11 @@ struct VectorBlend
             Reg low = V::Or(V::template Srli16<8>(V::Mullo16(d.blue, k)),
                             V::template Slli16<8>(V::template Srli16<8>(V::Mullo16(d.green, k))));
             Reg high = V::template Srli16<8>(V::Mullo16(d.red, k));
-            dest.Put(0, V::Add32(V::Unpacklo16(low, high), source.Get(0)));
-            dest.Put(1, V::Add32(V::Unpackhi16(low, high), source.Get(1)));
+            Reg kept[2] = {V::Unpacklo16(low, high), V::Unpackhi16(low, high)};
+            for (int half = 0; half < 2; ++half) {
+                Reg s = source.Get(half);
+                dest.Put(half, V::KeepWhereClear(s, dest.Get(half), V::Add32(kept[half], s)));
+            }
         }
     };
 
