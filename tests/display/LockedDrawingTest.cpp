@@ -4,6 +4,7 @@
 #include "DisplayFixture.h"
 #include "core/Matrix.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/PixelReference.h"
 #include "graphics/RotationReference.h"
 
 #include <algorithm>
@@ -739,6 +740,119 @@ TEST_F(LockedDrawingTest, NearestStretchesOntoThirtyTwoBitsFollowTheSurfaceRules
                     ASSERT_EQ(v, wanted) << "at " << x << ", " << y << " mode " << mode << " tint alpha " << ta
                                          << (source == palette.get() ? " palette" : "");
                 });
+            }
+        }
+    }
+}
+
+// Blits and nearest stretches onto every 16-bit layout go to the blend kernels a run at a time (the suite
+// runs under every kernel set): rows wide enough for whole vector blocks and their tails, from direct,
+// palette and clear-or-opaque pictures (the last copied when untinted), untinted, grey and tinted, every
+// pixel worked out from the layout's rule, the clear source pixels leaving theirs as they were.
+TEST_F(LockedDrawingTest, BlitsAndStretchesOntoSixteenBitsFollowEachLayoutsRule)
+{
+    struct Layout
+    {
+        SurfaceLayout layout;
+        // Per channel (red, green, blue): its width and position.
+        int bits[3];
+        int shift[3];
+        // The spread mask of 5-6-5 and 5-5-5, 0 for channel by channel.
+        uint32_t spread;
+    };
+    const Layout layouts[] = {{SurfaceLayout::Rgb565, {5, 6, 5}, {11, 5, 0}, 0x07E0F81F},
+                              {SurfaceLayout::Rgb555, {5, 5, 5}, {10, 5, 0}, 0x03E07C1F},
+                              {SurfaceLayout::Bgr565, {5, 6, 5}, {0, 5, 11}, 0x07E0F81F},
+                              {SurfaceLayout::Xrgb4444, {4, 4, 4}, {8, 4, 0}, 0}};
+    constexpr int Width = 45;
+    constexpr int Height = 5;
+    std::vector<uint32_t> mixed = MixedPixels(Width, Height, 40, 21);
+    // Clear and opaque pixels only, which an untinted blit copies.
+    std::vector<uint32_t> keyed = mixed;
+    for (uint32_t& p : keyed) {
+        p = p >> 24 >= 128 ? p | 0xFF000000 : p & 0x00FFFFFF;
+    }
+    std::mt19937 random(23);
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(int(l.layout));
+        InitOn(l.layout);
+        auto direct = Source(mixed, Width);
+        auto palette = Source(mixed, Width);
+        ASSERT_TRUE(palette->ConvertToPalette());
+        auto opaque = Source(keyed, Width);
+        uint32_t masks[3];
+        for (int c = 0; c < 3; ++c) {
+            masks[c] = ((1u << l.bits[c]) - 1) << l.shift[c];
+        }
+        // The display-format word: each channel times (alpha + 1) / 256, cut to the layout's width.
+        auto native = [&](uint32_t p) {
+            uint32_t value = p & 0xFF000000;
+            for (int c = 0; c < 3; ++c) {
+                uint32_t channel = ((((p >> (16 - 8 * c)) & 0xFF) * ((p >> 24) + 1)) >> 8) >> (8 - l.bits[c]);
+                value |= channel << l.shift[c];
+            }
+            return value;
+        };
+        for (const Color& color : {Color::White, Color(200, 200, 200, 160), Color(200, 100, 30, 180)}) {
+            const bool white = ColorEquals(color, Color::White);
+            const uint32_t ta = uint32_t(color.alpha);
+            const uint32_t tint[3] = {uint32_t(color.red) * ta / 255, uint32_t(color.green) * ta / 255,
+                                      uint32_t(color.blue) * ta / 255};
+            const bool grey = tint[0] == tint[1] && tint[1] == tint[2];
+            auto blended = [&](uint32_t s, uint32_t d) {
+                if (white) {
+                    return l.spread ? PixelReference::Spread16White(s, d, l.spread)
+                                    : PixelReference::Masked16White(s, d, {masks[0], masks[1], masks[2]});
+                }
+                if (grey && l.spread) {
+                    return PixelReference::Spread16Grey(s, d, l.spread, tint[0] >> 3, ta);
+                }
+                return PixelReference::Masked16Tinted(
+                    s, d, {{masks[0], tint[0]}, {masks[1], tint[1]}, {masks[2], tint[2]}}, ta);
+            };
+            auto stretched = [&](uint32_t s, uint32_t d) {
+                bool skipped = white ? s >> 24 == 0 : (s >> 24) * ta / 255 == 0;
+                if (skipped) {
+                    return d;
+                }
+                return white ? PixelReference::Masked16White(s, d, {masks[0], masks[1], masks[2]})
+                             : PixelReference::Masked16Tinted(
+                                   s, d, {{masks[0], tint[0]}, {masks[1], tint[1]}, {masks[2], tint[2]}}, ta);
+            };
+            for (MemoryImage* source : {direct.get(), palette.get(), opaque.get()}) {
+                const std::vector<uint32_t>& pixels = source == opaque.get() ? keyed : mixed;
+                for (bool stretch : {false, true}) {
+                    const Rect to = stretch ? Rect(1, 2, 70, 12) : Rect(3, 2, Width, Height);
+                    auto target = Target(80, 16, 0);
+                    std::vector<uint32_t> before(80 * 16);
+                    ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                        v = uint32_t(random()) & 0xFFFF;
+                        before[std::size_t(y * 80 + x)] = v;
+                    });
+                    if (stretch) {
+                        target->StretchBlit(source, to, Rect(0, 0, Width, Height), Rect(0, 0, 80, 16), color, 0, true);
+                    } else {
+                        target->Blit(source, to.x, to.y, Rect(0, 0, Width, Height), color, 0);
+                    }
+                    const int64_t stepX = int64_t(Width * 65536.0 / to.width);
+                    const int64_t stepY = int64_t(Height * 65536.0 / to.height);
+                    int changed = 0;
+                    ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                        uint32_t d = before[std::size_t(y * 80 + x)];
+                        uint32_t wanted = d;
+                        changed += v != d ? 1 : 0;
+                        if (x >= to.x && x < to.x + to.width && y >= to.y && y < to.y + to.height) {
+                            int64_t sx = stretch ? (x - to.x) * stepX >> 16 : x - to.x;
+                            int64_t sy = stretch ? (y - to.y) * stepY >> 16 : y - to.y;
+                            uint32_t s = native(pixels[std::size_t(sy * Width + sx)]);
+                            wanted = stretch ? stretched(s, d) : blended(s, d);
+                        }
+                        ASSERT_EQ(v, wanted)
+                            << "at " << x << ", " << y << (stretch ? " stretched" : " blitted") << " tint " << color.red
+                            << "," << color.alpha << (source == palette.get() ? " palette" : "");
+                    });
+                    EXPECT_GT(changed, to.width * to.height / 4) << "the picture was drawn";
+                }
             }
         }
     }

@@ -119,7 +119,8 @@ TEST_F(BlendKernelChoiceTest, EveryOperationIsMeasuredAndCopiedFromTheChosenSet)
         EXPECT_TRUE(operation.same(composed, ScalarBlendKernels())) << operation.name;
         EXPECT_FALSE(operation.same(composed, *Sse2BlendKernels())) << operation.name;
     }
-    EXPECT_EQ(BlendKernelOperations().size(), 20u);
+    // Every field but the name is a kernel, and every kernel is measured.
+    EXPECT_EQ(BlendKernelOperations().size(), (sizeof(BlendKernels) - sizeof(const char*)) / sizeof(void (*)()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "PixelReference.h"
 #include "RotationReference.h"
 #include "graphics/BlendKernelChoice.h"
+#include "graphics/DrawnSpans.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -447,6 +449,114 @@ TEST_P(KernelTest, ShiftedSamplesOntoASurfaceFollowTheSurfaceRules)
     }
 }
 
+// The normal-mode blends onto 16-bit surfaces, each rule against its formula: sources of every alpha with
+// any bits below it, random destinations, in rows of every length with guards after them.
+TEST_P(KernelTest, SixteenBitSurfaceBlendsMatchTheirRules)
+{
+    const uint32_t k565 = 0x07E0F81F;
+    const uint32_t k555 = 0x03E07C1F;
+    struct Rule16
+    {
+        std::string name;
+        Surface16Row kernel;
+        Surface16Rule rule;
+        std::function<uint32_t(uint32_t, uint32_t)> expected;
+    };
+    const BlendKernels& set = *GetParam();
+    std::vector<Rule16> rules = {
+        {"spread 5-6-5",
+         set.blendSpread16,
+         {k565, {}, {}},
+         [=](uint32_t s, uint32_t d) { return ref::Spread16White(s, d, k565); }},
+        {"spread 5-5-5",
+         set.blendSpread16,
+         {k555, {}, {}},
+         [=](uint32_t s, uint32_t d) { return ref::Spread16White(s, d, k555); }},
+        {"masked 5-6-5",
+         set.blendMasked16,
+         {0, {0xF800, 0x07E0, 0x001F}, {}},
+         [](uint32_t s, uint32_t d) {
+             return ref::Masked16White(s, d, {0xF800, 0x07E0, 0x001F});
+         }},
+        {"masked 4-4-4",
+         set.blendMasked16,
+         {0, {0x0F00, 0x00F0, 0x000F}, {}},
+         [](uint32_t s, uint32_t d) {
+             return ref::Masked16White(s, d, {0x0F00, 0x00F0, 0x000F});
+         }},
+    };
+    for (uint32_t f : {0u, 12u, 31u}) {
+        for (uint32_t alpha : {1u, 100u, 255u}) {
+            for (uint32_t k : {k565, k555}) {
+                rules.push_back({"grey " + std::to_string(f) + "/" + std::to_string(alpha),
+                                 set.blendSpreadGrey16,
+                                 {k, {}, {f, f, f, alpha}},
+                                 [=](uint32_t s, uint32_t d) { return ref::Spread16Grey(s, d, k, f, alpha); }});
+            }
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        uint32_t alpha = i == 0 ? 255 : Next() % 256;
+        uint32_t r = (Next() % 256) * alpha / 255, g = (Next() % 256) * alpha / 255, b = (Next() % 256) * alpha / 255;
+        rules.push_back({"tinted " + std::to_string(i),
+                         set.blendMaskedTinted16,
+                         {0, {0x001F, 0x07E0, 0xF800}, {r, g, b, alpha}},
+                         [=](uint32_t s, uint32_t d) {
+                             return ref::Masked16Tinted(s, d, {{0x001F, r}, {0x07E0, g}, {0xF800, b}}, alpha);
+                         }});
+    }
+    auto check = [&](const Rule16& rule, const std::vector<uint32_t>& source, const std::vector<uint16_t>& dest) {
+        std::vector<uint16_t> out = dest;
+        out.resize(dest.size() + 20, 0x5A5A);
+        rule.kernel(out.data(), source.data(), int(dest.size()), rule.rule);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            uint32_t wanted = i < dest.size() ? rule.expected(source[i], dest[i]) : 0x5A5A;
+            ASSERT_EQ(out[i], wanted) << rule.name << " pixel " << i << " of " << dest.size() << std::hex << " source "
+                                      << source[i] << " dest " << (i < dest.size() ? dest[i] : 0);
+        }
+    };
+    for (const Rule16& rule : rules) {
+        std::vector<uint32_t> source;
+        std::vector<uint16_t> dest;
+        for (uint32_t a = 0; a < 256; ++a) {
+            for (int n = 0; n < 16; ++n) {
+                source.push_back((a << 24) | (Next() & 0x00FFFFFF));
+                dest.push_back(uint16_t(Next()));
+            }
+        }
+        check(rule, source, dest);
+        for (int length = 0; length <= 40; ++length) {
+            std::vector<uint32_t> row = RandomRow(std::size_t(length) + 20);
+            std::vector<uint16_t> under(static_cast<std::size_t>(length));
+            for (uint16_t& d : under) {
+                d = uint16_t(Next());
+            }
+            check(rule, row, under);
+        }
+    }
+}
+
+// Opaque words onto 16 bits: every word, or only those of at least the least word, clear ones left out,
+// in rows of every length with guards after them.
+TEST_P(KernelTest, WordsCopiedOntoSixteenBitsKeepTheirLowHalves)
+{
+    for (uint32_t least : {0u, 0x01000000u, 0x80000000u}) {
+        for (int length = 0; length <= 70; ++length) {
+            std::vector<uint32_t> source = RandomRow(std::size_t(length));
+            std::vector<uint16_t> dest(std::size_t(length) + 20);
+            for (uint16_t& d : dest) {
+                d = uint16_t(Next());
+            }
+            std::vector<uint16_t> out = dest;
+            GetParam()->copyWords16(out.data(), source.data(), length, least);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                uint32_t wanted = i < source.size() && source[i] >= least ? source[i] & 0xFFFF : dest[i];
+                ASSERT_EQ(out[i], wanted) << "pixel " << i << " of " << length << std::hex << " least " << least;
+            }
+        }
+    }
+}
+
 TEST_P(KernelTest, EveryRowLengthGivesTheSamePixels)
 {
     BlendTint grey{100, 100, 100, 200};
@@ -475,12 +585,12 @@ TEST_P(KernelTest, EveryRowLengthGivesTheSamePixels)
     }
 }
 
-// Runs of one alpha class each (0 clear, 1 opaque, 2 partial), of the given lengths, and the run table of
-// the whole row: the pixels from each pixel to the end of its run, at most 255.
+// Runs of one alpha class each (0 clear, 1 opaque, 2 partial), of the given lengths, and the drawn spans of
+// the whole row.
 struct RunRowFixture
 {
     std::vector<uint32_t> pixels;
-    std::vector<uint8_t> runs;
+    std::optional<DrawnSpans> spans;
 
     void AddRun(int alphaClass, int length, std::mt19937& engine)
     {
@@ -490,46 +600,39 @@ struct RunRowFixture
         }
     }
 
-    void MakeRuns()
+    void MakeSpans()
     {
-        auto classOf = [](uint32_t p) { return p >> 24 == 0 ? 0 : p >> 24 == 255 ? 1 : 2; };
-        runs.assign(pixels.size(), 0);
-        int length = 0;
-        for (std::size_t i = pixels.size(); i-- > 0;) {
-            bool continues = i + 1 < pixels.size() && classOf(pixels[i]) == classOf(pixels[i + 1]);
-            length = continues ? length + 1 : 1;
-            runs[i] = uint8_t(std::min(length, 255));
-        }
+        spans.emplace(int(pixels.size()), 1, [this](std::size_t i) { return pixels[i] >> 24; });
     }
 };
 
-// Draws pixels [first, first + count) of the fixture's row onto a copy of `dest` and checks every pixel of
-// it, those after the drawn ones included.
+// Draws pixels [first, first + count) of the fixture's row along its spans onto a copy of `dest` and checks
+// every pixel of it, those after the drawn ones included.
 void CheckRuns(const BlendKernels& kernels, const RunRowFixture& row, const std::vector<uint32_t>& dest,
                std::size_t first, int count, const std::string& what)
 {
     std::vector<uint32_t> out = dest;
-    kernels.blitRunsOntoOpaque(out.data(), row.pixels.data() + first, row.runs.data() + first, count);
+    BlitSpansOntoOpaque(kernels, *row.spans, 0, int(first), count, out.data(), row.pixels.data() + first);
     for (std::size_t i = 0; i < out.size(); ++i) {
         uint32_t expected = i < std::size_t(count) ? ref::BlitOntoOpaque(row.pixels[first + i], dest[i]) : dest[i];
         ASSERT_EQ(out[i], expected) << what << " pixel " << i << " of " << count << " from " << first;
     }
 }
 
-TEST_P(KernelTest, RunsOntoOpaqueMatchThePixelByPixelBlit)
+TEST_P(KernelTest, SpansOntoOpaqueMatchThePixelByPixelBlit)
 {
     for (int n = 0; n < 1500; ++n) {
         RunRowFixture row;
         while (row.pixels.size() < 20 + Next() % 600) {
             int pick = int(Next() % 9);
-            // Runs around 255 pixels end with the table's first entry or go on in the next one.
+            // Runs of every length about the spans' limits, and long ones.
             int length = pick < 4   ? 1 + int(Next() % 4)
                          : pick < 7 ? 1 + int(Next() % 70)
                          : pick < 8 ? 254 + int(Next() % 3)
                                     : 257 + int(Next() % 60);
             row.AddRun(int(Next() % 3), length, engine);
         }
-        row.MakeRuns();
+        row.MakeSpans();
         // The drawn part may start inside a run and end inside one: a blit clipped on either side.
         std::size_t first = Next() % (row.pixels.size() / 2);
         int count = 1 + int(Next() % (row.pixels.size() - first));
@@ -537,7 +640,7 @@ TEST_P(KernelTest, RunsOntoOpaqueMatchThePixelByPixelBlit)
     }
 }
 
-TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
+TEST_P(KernelTest, SpansOfEveryKindEndRowsOfEveryLength)
 {
     std::vector<int> counts;
     for (int count = 1; count <= 80; ++count) {
@@ -547,7 +650,7 @@ TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
     counts.insert(counts.end(), {127, 128, 129, 160, 200, 333, 800});
     for (int lastClass : {0, 1, 2}) {
         for (int count : counts) {
-            for (int lastLength : {1, 2, 3, 5, 8, 16, 17, 33, 63, 64, 65, 100, 255, 256, 300}) {
+            for (int lastLength : {1, 2, 3, 5, 8, 16, 17, 31, 32, 33, 63, 64, 65, 100, 255, 256, 300}) {
                 if (lastLength > count) {
                     continue;
                 }
@@ -558,7 +661,7 @@ TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
                 }
                 // The last run goes on past the drawn part, as in a source wider than the blit.
                 row.AddRun(lastClass, lastLength + 4, engine);
-                row.MakeRuns();
+                row.MakeSpans();
                 CheckRuns(*GetParam(), row, RandomRow(std::size_t(count) + 8), 0, count,
                           "last run of class " + std::to_string(lastClass) + " and length " +
                               std::to_string(lastLength));
@@ -570,8 +673,8 @@ TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
 TEST_P(KernelTest, ZeroLengthRowTouchesNothing)
 {
     uint32_t guard = 0x12345678;
-    uint8_t run = 1;
-    GetParam()->blitRunsOntoOpaque(&guard, &guard, &run, 0);
+    DrawnSpans spans(1, 1, [](std::size_t) { return 255u; });
+    BlitSpansOntoOpaque(*GetParam(), spans, 0, 0, 0, &guard, &guard);
     GetParam()->blendWhite(&guard, &guard, 0, BlendTint());
     GetParam()->overBlend(&guard, 0, 0x80FFFFFF);
     GetParam()->addTinted(&guard, &guard, 0, BlendTint{9, 9, 9, 9});

@@ -72,14 +72,18 @@ bool WithSourceForm(MemoryImage& source, const PixelFormat& format, Draw draw)
     return true;
 }
 
-// A 32-bit rule whose blend the blend kernels compute a run at a time, giving the same pixels.
-template <typename Rule>
+// A rule whose blend the blend kernels compute a run at a time, giving the same pixels: a 32-bit one with
+// a tint, a 16-bit one with the rule's own values. The kernels leave the pixels under clear source pixels
+// alone.
+template <typename Rule, typename Values = BlendTint>
 struct KernelBlend : Rule
 {
-    BlendRow row;
-    BlendTint tint;
+    using Pixel = typename Rule::Pixel;
 
-    void BlendRun(uint32_t* dest, const uint32_t* source, int count) const { row(dest, source, count, tint); }
+    void (*row)(Pixel* dest, const uint32_t* source, int count, const Values& values);
+    Values values;
+
+    void BlendRun(Pixel* dest, const uint32_t* source, int count) const { row(dest, source, count, values); }
 };
 
 // The kernels' additions keep the destination's top byte, which the surface's additive rules leave 0.
@@ -99,7 +103,7 @@ struct KernelAdd : Rule
 };
 
 template <typename Rule>
-concept BlendsRuns = requires(const Rule& rule, uint32_t* dest, const uint32_t* source)
+concept BlendsRuns = requires(const Rule& rule, typename Rule::Pixel* dest, const uint32_t* source)
 {
     rule.BlendRun(dest, source, 1);
 };

@@ -28,14 +28,13 @@ struct KernelWorkload
 
     alignas(64) uint16_t sums[4 * Stride] = {};
     std::vector<uint32_t> source;
-    std::vector<uint8_t> runs;
     std::vector<uint32_t> pristine;
     std::vector<uint32_t> dest;
     std::vector<int32_t> first, weights, bias;
     ShiftedSampling sampling{};
     const BlendTint tint{200, 200, 200, 220};
 
-    KernelWorkload() : source(std::size_t(Stride) * Rows), runs(source.size()), pristine(source.size())
+    KernelWorkload() : source(std::size_t(Stride) * Rows), pristine(source.size())
     {
         std::minstd_rand random(5);
         for (int y = 0; y < Rows; ++y) {
@@ -48,7 +47,6 @@ struct KernelWorkload
                 uint32_t destAlpha = y % 2 == 0 ? 255 : uint32_t(random()) & 0xFF;
                 pristine[std::size_t(y * Stride + x)] = destAlpha << 24 | (uint32_t(random()) & 0x00FFFFFF);
             }
-            MakeRuns(y);
         }
         dest = pristine;
         MakeStretchEntries();
@@ -77,11 +75,6 @@ struct KernelWorkload
         EachRow([&](std::size_t at, int width) { kernel(&dest[at], &source[at], width, tint); });
     }
 
-    void Exercise(RunRow kernel)
-    {
-        EachRow([&](std::size_t at, int width) { kernel(&dest[at], &source[at], &runs[at], width); });
-    }
-
     void Exercise(FillRow kernel)
     {
         EachRow([&](std::size_t at, int width) { kernel(&dest[at], width, 0x80406080); });
@@ -96,6 +89,21 @@ struct KernelWorkload
     {
         EachRow(
             [&](std::size_t at, int width) { kernel(reinterpret_cast<uint16_t*>(&dest[at]), 2 * width, 0x4208, 128); });
+    }
+
+    void Exercise(Surface16Row kernel)
+    {
+        const Surface16Rule rule{SurfacePixelRules::kSpread565, {0xF800, 0x07E0, 0x001F}, {25, 25, 25, 220}};
+        EachRow([&](std::size_t at, int width) {
+            kernel(reinterpret_cast<uint16_t*>(&dest[at]), &source[at], width, rule);
+        });
+    }
+
+    void Exercise(CopyRow16 kernel)
+    {
+        EachRow([&](std::size_t at, int width) {
+            kernel(reinterpret_cast<uint16_t*>(&dest[at]), &source[at], width, 0x01000000);
+        });
     }
 
     void Exercise(SampleRow kernel)
@@ -119,17 +127,6 @@ struct KernelWorkload
     }
 
 private:
-    void MakeRuns(int y)
-    {
-        auto classOf = [](uint32_t p) { return p >> 24 == 0 ? 0 : p >> 24 == 255 ? 1 : 2; };
-        const uint32_t* row = &source[std::size_t(y * Stride)];
-        int length = 0;
-        for (int x = Stride - 1; x >= 0; --x) {
-            length = x + 1 < Stride && classOf(row[x]) == classOf(row[x + 1]) ? length + 1 : 1;
-            runs[std::size_t(y * Stride + x)] = uint8_t(std::min(length, 255));
-        }
-    }
-
     // 64 entries, each weighing four neighbouring columns of the sums, ten columns apart.
     void MakeStretchEntries()
     {
@@ -160,7 +157,6 @@ constexpr BlendKernelOperation operations[] = {
     Operation<&BlendKernels::blendGrey>("blendGrey"),
     Operation<&BlendKernels::blendTinted>("blendTinted"),
     Operation<&BlendKernels::blitOntoOpaque>("blitOntoOpaque"),
-    Operation<&BlendKernels::blitRunsOntoOpaque>("blitRunsOntoOpaque"),
     Operation<&BlendKernels::addWhite>("addWhite"),
     Operation<&BlendKernels::addWhiteWeighted>("addWhiteWeighted"),
     Operation<&BlendKernels::addTinted>("addTinted"),
@@ -173,6 +169,11 @@ constexpr BlendKernelOperation operations[] = {
     Operation<&BlendKernels::blendPremultiplied>("blendPremultiplied"),
     Operation<&BlendKernels::blendPremultipliedTinted>("blendPremultipliedTinted"),
     Operation<&BlendKernels::addOntoSurface>("addOntoSurface"),
+    Operation<&BlendKernels::blendSpread16>("blendSpread16"),
+    Operation<&BlendKernels::blendSpreadGrey16>("blendSpreadGrey16"),
+    Operation<&BlendKernels::blendMasked16>("blendMasked16"),
+    Operation<&BlendKernels::blendMaskedTinted16>("blendMaskedTinted16"),
+    Operation<&BlendKernels::copyWords16>("copyWords16"),
     Operation<&BlendKernels::fillSurface32>("fillSurface32"),
     Operation<&BlendKernels::fillSurface565>("fillSurface565"),
     Operation<&BlendKernels::sampleShiftedOntoSurface>("sampleShiftedOntoSurface"),

@@ -2,6 +2,8 @@
 // versions for the processors that have them. Every version gives the same pixels bit for bit.
 #pragma once
 
+#include "graphics/SurfacePixelRules.h"
+
 #include <cstdint>
 
 namespace Tolm {
@@ -16,12 +18,10 @@ struct BlendTint
 };
 
 using BlendRow = void (*)(uint32_t* dest, const uint32_t* source, int count, const BlendTint& tint);
-// A row drawn along the source's run table (see MemoryImage): runs[i] counts the pixels from pixel i to the
-// end of its run of clear, opaque or partial alpha, at most 255, and may reach past the row.
-using RunRow = void (*)(uint32_t* dest, const uint32_t* source, const uint8_t* runs, int count);
 
-// The length of the run at pixel i of a row of count pixels, cut at the row's end; a damaged entry of 0
-// counts as 1.
+// The length of the run at pixel i of a row of count pixels in a run table (see MemoryImage: runs[i]
+// counts the pixels from pixel i to the end of its run, at most 255, and may reach past the row), cut at
+// the row's end; a damaged entry of 0 counts as 1.
 inline int RunLength(const uint8_t* runs, int i, int count)
 {
     int length = runs[i] == 0 ? 1 : int(runs[i]);
@@ -83,6 +83,21 @@ using SampleRow = void (*)(uint32_t* dest, const uint32_t* top, const uint32_t* 
 template <typename Pixel>
 using SurfaceFillRow = void (*)(Pixel* dest, int count, uint32_t colour, uint32_t k);
 
+// What the normal-mode blends onto a 16-bit display surface take (see SurfacePixelRules): the spread
+// rules' mask, the masked rules' channels, and the tint: the tinted rule's, or, for the grey rule, the
+// tint >> 3 in red and its alpha.
+struct Surface16Rule
+{
+    uint32_t spread = 0;
+    SurfacePixelRules::ChannelMasks masks;
+    SurfacePixelRules::ScaledTint tint;
+};
+
+using Surface16Row = void (*)(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule);
+
+// The low 16 bits of every source word of at least `least` (unsigned), the others left alone.
+using CopyRow16 = void (*)(uint16_t* dest, const uint32_t* source, int count, uint32_t least);
+
 struct BlendKernels
 {
     const char* name;
@@ -94,9 +109,6 @@ struct BlendKernels
     // Over a destination taken to be opaque: opaque pixels are copied, clear ones skipped, and the others
     // blend by their own alpha and come out opaque.
     BlendRow blitOntoOpaque;
-    // The same, guided by the source row's run table, which must match its pixels: clear runs are skipped
-    // and opaque runs copied without looking at each pixel.
-    RunRow blitRunsOntoOpaque;
     // Saturating additions that keep the destination alpha. The weighted ones scale the source by its
     // alpha; the tinted ones take the tint already scaled by its alpha.
     BlendRow addWhite;
@@ -112,18 +124,26 @@ struct BlendKernels
     BlendRow stretchOver;
     // The bilinear samples of a draw moved by a fraction of a pixel, combined by the rotated blits' rules.
     SampleRow sampleShifted;
-    // Blends of premultiplied sources over 32-bit display surfaces, whose top byte is no alpha. The
-    // untinted one leaves the pixels under clear source pixels alone and adds every other source word to
-    // the destination's channels, each scaled to (d * (256 - a)) >> 8, as one 32-bit sum. The tinted one
-    // blends every pixel of the row, clear ones too: each channel ((d * q + s * c) >> 8) & 255, with
-    // q = 256 - (a * tint alpha) / 255 and c the tint's channel already scaled by its alpha, and a top
-    // byte of 0.
+    // Blends of premultiplied sources over 32-bit display surfaces, whose top byte is no alpha; both
+    // leave the pixels under clear source pixels alone. The untinted one adds the source word to the
+    // destination's channels, each scaled to (d * (256 - a)) >> 8, as one 32-bit sum. The tinted one gives
+    // each channel ((d * q + s * c) >> 8) & 255, with q = 256 - (a * tint alpha) / 255 and c the tint's
+    // channel already scaled by its alpha, and a top byte of 0.
     BlendRow blendPremultiplied;
     BlendRow blendPremultipliedTinted;
     // The untinted addition onto a 32-bit display surface: a source pixel whose colour (its low three
     // bytes) is black leaves the destination as it is; any other adds its colour, each channel saturating,
     // and leaves a top byte of 0.
     BlendRow addOntoSurface;
+    // The normal-mode blends of premultiplied source words onto a 16-bit display surface, by the rules of
+    // SurfacePixelRules: white and grey on the spread word of 5-6-5 and 5-5-5, white and tinted channel by
+    // channel on any layout. The pixels under clear source pixels are left alone.
+    Surface16Row blendSpread16;
+    Surface16Row blendSpreadGrey16;
+    Surface16Row blendMasked16;
+    Surface16Row blendMaskedTinted16;
+    // Opaque source words onto a 16-bit surface: with a least word of 0x01000000 the clear ones are left out.
+    CopyRow16 copyWords16;
     // The fills: on 32 bits each of the low three bytes becomes (c * k) >> 8 and the top byte 0; on 5-6-5
     // (either order) each field c of largest value m becomes (c * k + m) >> 8.
     SurfaceFillRow<uint32_t> fillSurface32;

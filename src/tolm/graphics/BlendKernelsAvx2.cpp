@@ -5,7 +5,6 @@
 #include "graphics/RotationSampling.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__)
 
@@ -63,6 +62,29 @@ struct Avx2
     static Reg Srai32(Reg v)
     {
         return _mm256_srai_epi32(v, N);
+    }
+    template <int N>
+    static Reg Srli32(Reg v)
+    {
+        return _mm256_srli_epi32(v, N);
+    }
+    static Reg Sub32(Reg a, Reg b) { return _mm256_sub_epi32(a, b); }
+    // `out`, but `d` where `s` is below `least`, unsigned.
+    static Reg KeepWhereBelow(Reg s, Reg least, Reg d, Reg out)
+    {
+        return _mm256_blendv_epi8(d, out, _mm256_cmpeq_epi32(_mm256_max_epu32(s, least), s));
+    }
+    static Reg Mullo32(Reg a, Reg b) { return _mm256_mullo_epi32(a, b); }
+    // Pixels of 16 bits, each widened to (or cut from) a 32-bit lane.
+    static Reg LoadWords16(const uint16_t* p)
+    {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static void StoreWords16(uint16_t* p, Reg v)
+    {
+        Reg low = _mm256_shuffle_epi8(
+            v, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(_mm256_permute4x64_epi64(low, 0x08)));
     }
     static Reg Cmpeq16(Reg a, Reg b) { return _mm256_cmpeq_epi16(a, b); }
     static Reg Cmpeq32(Reg a, Reg b) { return _mm256_cmpeq_epi32(a, b); }

@@ -5,7 +5,6 @@
 #include "graphics/RotationSampling.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__)
 
@@ -65,6 +64,27 @@ struct Avx512
     static Reg Srai32(Reg v)
     {
         return _mm512_srai_epi32(v, N);
+    }
+    template <int N>
+    static Reg Srli32(Reg v)
+    {
+        return _mm512_srli_epi32(v, N);
+    }
+    static Reg Sub32(Reg a, Reg b) { return _mm512_sub_epi32(a, b); }
+    // `out`, but `d` where `s` is below `least`, unsigned.
+    static Reg KeepWhereBelow(Reg s, Reg least, Reg d, Reg out)
+    {
+        return _mm512_mask_mov_epi32(out, _mm512_cmplt_epu32_mask(s, least), d);
+    }
+    static Reg Mullo32(Reg a, Reg b) { return _mm512_mullo_epi32(a, b); }
+    // Pixels of 16 bits, each widened to (or cut from) a 32-bit lane.
+    static Reg LoadWords16(const uint16_t* p)
+    {
+        return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+    static void StoreWords16(uint16_t* p, Reg v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi32_epi16(v));
     }
     // Comparisons give mask registers here; the shared code wants lanes of all ones or all zeros.
     static Reg Cmpeq16(Reg a, Reg b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }

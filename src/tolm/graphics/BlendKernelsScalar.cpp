@@ -6,7 +6,6 @@
 #include "graphics/RotationSampling.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Tolm {
 
@@ -107,20 +106,6 @@ void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int count, const Ble
         } else if (a != 0) {
             dest[i] = BlendWhitePixel(source[i], dest[i], a, 255);
         }
-    }
-}
-
-void BlitRunsOntoOpaque(uint32_t* dest, const uint32_t* source, const uint8_t* runs, int count)
-{
-    for (int i = 0; i < count;) {
-        int length = RunLength(runs, i, count);
-        uint32_t alpha = source[i] >> 24;
-        if (alpha == 255) {
-            std::memcpy(dest + i, source + i, std::size_t(length) * sizeof(uint32_t));
-        } else if (alpha != 0) {
-            BlitOntoOpaque(dest + i, source + i, length, BlendTint());
-        }
-        i += length;
     }
 }
 
@@ -297,6 +282,9 @@ void BlendPremultipliedTinted(uint32_t* dest, const uint32_t* source, int count,
 {
     for (int i = 0; i < count; ++i) {
         uint32_t s = source[i];
+        if (s >> 24 == 0) {
+            continue;
+        }
         uint32_t d = dest[i];
         uint32_t q = 256 - (s >> 24) * tint.alpha / 255;
         auto mix = [q](uint32_t dc, uint32_t sc, uint32_t c) { return ((dc * q + sc * c) >> 8) & 0xFF; };
@@ -333,6 +321,51 @@ void FillSurface565(uint16_t* dest, int count, uint32_t colour, uint32_t k)
     }
 }
 
+// Every pixel of the row not under a clear source pixel, by the rule.
+template <typename Rule>
+void Surface16Each(uint16_t* dest, const uint32_t* source, int count, Rule rule)
+{
+    for (int i = 0; i < count; ++i) {
+        if (source[i] >> 24 != 0) {
+            dest[i] = uint16_t(rule(dest[i], source[i]));
+        }
+    }
+}
+
+void BlendSpread16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count,
+                  [&](uint16_t d, uint32_t s) { return SurfacePixelRules::SpreadWhite(d, s, rule.spread); });
+}
+
+void BlendSpreadGrey16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count, [&](uint16_t d, uint32_t s) {
+        return SurfacePixelRules::SpreadGrey(d, s, rule.spread, rule.tint.red, rule.tint.alpha);
+    });
+}
+
+void BlendMasked16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count,
+                  [&](uint16_t d, uint32_t s) { return SurfacePixelRules::MaskedWhite(d, s, rule.masks); });
+}
+
+void BlendMaskedTinted16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count,
+                  [&](uint16_t d, uint32_t s) { return SurfacePixelRules::MaskedTinted(d, s, rule.masks, rule.tint); });
+}
+
+void CopyWords16(uint16_t* dest, const uint32_t* source, int count, uint32_t least)
+{
+    for (int i = 0; i < count; ++i) {
+        if (source[i] >= least) {
+            dest[i] = uint16_t(source[i]);
+        }
+    }
+}
+
 } // namespace
 
 const BlendKernels& ScalarBlendKernels()
@@ -342,7 +375,6 @@ const BlendKernels& ScalarBlendKernels()
                                       .blendGrey = BlendGrey,
                                       .blendTinted = BlendTinted,
                                       .blitOntoOpaque = BlitOntoOpaque,
-                                      .blitRunsOntoOpaque = BlitRunsOntoOpaque,
                                       .addWhite = AddWhite,
                                       .addWhiteWeighted = AddWhiteWeighted,
                                       .addTinted = AddTinted,
@@ -355,6 +387,11 @@ const BlendKernels& ScalarBlendKernels()
                                       .blendPremultiplied = BlendPremultiplied,
                                       .blendPremultipliedTinted = BlendPremultipliedTinted,
                                       .addOntoSurface = AddOntoSurface,
+                                      .blendSpread16 = BlendSpread16,
+                                      .blendSpreadGrey16 = BlendSpreadGrey16,
+                                      .blendMasked16 = BlendMasked16,
+                                      .blendMaskedTinted16 = BlendMaskedTinted16,
+                                      .copyWords16 = CopyWords16,
                                       .fillSurface32 = FillSurface32,
                                       .fillSurface565 = FillSurface565,
                                       .sampleShiftedOntoSurface = SampleShiftedOntoSurface};

@@ -52,6 +52,37 @@ struct Sse2
     {
         return _mm_srai_epi32(v, N);
     }
+    template <int N>
+    static Reg Srli32(Reg v)
+    {
+        return _mm_srli_epi32(v, N);
+    }
+    static Reg Sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
+    // `out`, but `d` where `s` is below `least`, unsigned: SSE2 compares signed words, so both are
+    // compared with their top bits flipped.
+    static Reg KeepWhereBelow(Reg s, Reg least, Reg d, Reg out)
+    {
+        Reg flip = _mm_set1_epi32(int(0x80000000));
+        Reg below = _mm_cmplt_epi32(_mm_xor_si128(s, flip), _mm_xor_si128(least, flip));
+        return _mm_or_si128(_mm_and_si128(below, d), _mm_andnot_si128(below, out));
+    }
+    // SSE2 multiplies only the even lanes to 64 bits: the odd ones are moved down and multiplied apart.
+    static Reg Mullo32(Reg a, Reg b)
+    {
+        Reg even = _mm_mul_epu32(a, b);
+        Reg odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    }
+    // Pixels of 16 bits, each widened to (or cut from) a 32-bit lane.
+    static Reg LoadWords16(const uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    static void StoreWords16(uint16_t* p, Reg v)
+    {
+        Reg low = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low, low));
+    }
     static Reg Cmpeq16(Reg a, Reg b) { return _mm_cmpeq_epi16(a, b); }
     static Reg Cmpeq32(Reg a, Reg b) { return _mm_cmpeq_epi32(a, b); }
     static Reg Cmpgt32(Reg a, Reg b) { return _mm_cmpgt_epi32(a, b); }

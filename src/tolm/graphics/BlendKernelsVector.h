@@ -8,7 +8,6 @@
 #include "graphics/RotationSampling.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace Tolm {
 
@@ -86,6 +85,18 @@ struct VectorBlend
         Reg high = V::Or(planes.red, V::template Slli16<8>(planes.alpha));
         block.Put(0, V::Unpacklo16(low, high));
         block.Put(1, V::Unpackhi16(low, high));
+    }
+
+    // The same, but for the pixels under clear source pixels, which keep their words.
+    template <typename Dest, typename Source>
+    static void StoreKeepingClear(const Planes& planes, const Dest& dest, const Source& source)
+    {
+        Reg low = V::Or(planes.blue, V::template Slli16<8>(planes.green));
+        Reg high = V::Or(planes.red, V::template Slli16<8>(planes.alpha));
+        Reg words[2] = {V::Unpacklo16(low, high), V::Unpackhi16(low, high)};
+        for (int half = 0; half < 2; ++half) {
+            dest.Put(half, V::KeepWhereClear(source.Get(half), dest.Get(half), words[half]));
+        }
     }
 
     static Reg Select(Reg mask, Reg whenSet, Reg otherwise)
@@ -279,42 +290,6 @@ struct VectorBlend
         Rows(dest, source, count, OntoOpaqueOp());
     }
 
-    // A clear run of a block or more is skipped, and an opaque run this long copied whole. Everything else
-    // goes through the blend's blocks, which skip, copy or blend each pixel by its own alpha, so their
-    // boundaries need not fall on those of the runs: a block starts wherever no such run does and may
-    // reach into the runs after it, and short runs cost no step of their own. A row that ends less than a
-    // block after such a run ends with a whole block, which takes the end of the run with it. Rows too
-    // narrow for two long runs go through the blocks alone, which costs less than looking at their runs.
-    static constexpr int LongRun = 64;
-
-    static void BlitRunsOntoOpaque(uint32_t* dest, const uint32_t* source, const uint8_t* runs, int count)
-    {
-        OntoOpaqueOp op;
-        int i = 0;
-        while (count >= 2 * LongRun && i + Step <= count) {
-            int length = RunLength(runs, i, count);
-            uint32_t alpha = source[i] >> 24;
-            bool whole = alpha == 0 ? length >= Step : alpha == 255 && length >= LongRun;
-            if (!whole) {
-                op(Whole<uint32_t>{dest + i}, Whole<const uint32_t>{source + i});
-                i += Step;
-                continue;
-            }
-            // A run longer than the table counts goes on in the next entry: its last counted pixel has more
-            // after it. The run table alone tells, so the pixels of a clear run are never read.
-            int end = i + length;
-            while (end < count && runs[end - 1] > 1) {
-                end += RunLength(runs, end, count);
-            }
-            int stop = end < count && count - end < Step ? count - Step : end;
-            if (alpha == 255) {
-                std::memcpy(dest + i, source + i, std::size_t(stop - i) * sizeof(uint32_t));
-            }
-            i = stop;
-        }
-        Rows(dest + i, source + i, count - i, op);
-    }
-
     struct FillOp
     {
         Reg a, red, green, blue;
@@ -483,6 +458,118 @@ struct VectorBlend
         ScalarBlendKernels().fillSurface565(dest + i, count - i, colour, k);
     }
 
+    // The blends onto 16-bit surfaces, a register of pixels at a time, each pixel's 16 bits widened to a
+    // 32-bit lane beside its source word, where the plain rules' 32-bit arithmetic runs as it stands,
+    // wrapping where it wraps. The pixels after the last whole register take the plain row.
+    template <typename Rule>
+    static void Surface16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& params)
+    {
+        const Rule rule(params);
+        int i = 0;
+        for (; i + V::Pixels <= count; i += V::Pixels) {
+            Reg s = V::Load(source + i);
+            Reg d = V::LoadWords16(dest + i);
+            V::StoreWords16(dest + i, V::KeepWhereClear(s, d, rule(d, s)));
+        }
+        (ScalarBlendKernels().*Rule::Plain)(dest + i, source + i, count - i, params);
+    }
+
+    static void CopyWords16(uint16_t* dest, const uint32_t* source, int count, uint32_t least)
+    {
+        const Reg floor = V::Set32(least);
+        int i = 0;
+        for (; i + V::Pixels <= count; i += V::Pixels) {
+            Reg s = V::Load(source + i);
+            V::StoreWords16(dest + i, V::KeepWhereBelow(s, floor, V::LoadWords16(dest + i), s));
+        }
+        ScalarBlendKernels().copyWords16(dest + i, source + i, count - i, least);
+    }
+
+    static Reg Spread(Reg pixels, Reg spread) { return V::And(V::Or(pixels, V::template Slli32<16>(pixels)), spread); }
+    static Reg Fold(Reg spread) { return V::Or(spread, V::template Srli32<16>(spread)); }
+    static Reg SourceAlpha(Reg s) { return V::template Srli32<24>(s); }
+
+    // (a * tint alpha) / 255 in the low halves of 32-bit lanes.
+    static Reg TintedAlpha(Reg s, Reg tintAlpha) { return Divide255(V::Mullo16(SourceAlpha(s), tintAlpha)); }
+
+    struct Spread16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendSpread16;
+        Reg spread;
+
+        explicit Spread16(const Surface16Rule& rule) : spread(V::Set32(rule.spread)) {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg f = V::template Srli32<3>(V::Sub32(V::Set32(256), SourceAlpha(s)));
+            Reg scaled = V::And(V::template Srli32<5>(V::Mullo32(Spread(d, spread), f)), spread);
+            return V::Add32(Fold(scaled), s);
+        }
+    };
+
+    struct SpreadGrey16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendSpreadGrey16;
+        Reg spread, grey, tintAlpha;
+
+        explicit SpreadGrey16(const Surface16Rule& rule)
+            : spread(V::Set32(rule.spread)), grey(V::Set32(rule.tint.red)), tintAlpha(V::Set32(rule.tint.alpha))
+        {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg q = V::Sub32(V::Set32(256), TintedAlpha(s, tintAlpha));
+            Reg source = V::Mullo32(Spread(V::And(s, V::Set32(0xFFFF)), spread), grey);
+            Reg kept = V::Mullo32(Spread(d, spread), V::template Srli32<3>(q));
+            return Fold(V::And(V::template Srli32<5>(V::Add32(source, kept)), spread));
+        }
+    };
+
+    // (d & m) x k >> 8, kept to m.
+    static Reg Keep(Reg d, Reg mask, Reg k)
+    {
+        return V::And(V::template Srli32<8>(V::Mullo32(V::And(d, mask), k)), mask);
+    }
+
+    struct Masked16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendMasked16;
+        Reg red, green, blue;
+
+        explicit Masked16(const Surface16Rule& rule)
+            : red(V::Set32(rule.masks.red)), green(V::Set32(rule.masks.green)), blue(V::Set32(rule.masks.blue))
+        {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg k = V::Sub32(V::Set32(256), SourceAlpha(s));
+            return V::Add32(V::Add32(s, Keep(d, red, k)), V::Add32(Keep(d, green, k), Keep(d, blue, k)));
+        }
+    };
+
+    struct MaskedTinted16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendMaskedTinted16;
+        Reg masks[3], tint[3], tintAlpha;
+
+        explicit MaskedTinted16(const Surface16Rule& rule)
+            : masks{V::Set32(rule.masks.red), V::Set32(rule.masks.green), V::Set32(rule.masks.blue)},
+              tint{V::Set32(rule.tint.red), V::Set32(rule.tint.green), V::Set32(rule.tint.blue)},
+              tintAlpha(V::Set32(rule.tint.alpha))
+        {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg q = V::Sub32(V::Set32(256), TintedAlpha(s, tintAlpha));
+            Reg sum = V::Zero();
+            for (int c = 0; c < 3; ++c) {
+                Reg mixed = V::Add32(V::Mullo32(V::And(d, masks[c]), q), V::Mullo32(V::And(s, masks[c]), tint[c]));
+                sum = V::Add32(sum, V::And(V::template Srli32<8>(mixed), masks[c]));
+            }
+            return sum;
+        }
+    };
+
     // The column sums of the area-filtered stretch: the source bytes widen to 16-bit lanes in place, so
     // each lane's products and sum stay below 65536. Columns after the last whole block are summed one by
     // one, as the source rows may end there.
@@ -615,8 +702,9 @@ struct VectorBlend
             auto mix = [q](Reg dc, Reg sc, Reg c) {
                 return V::template Srli16<8>(V::Add16(V::Mullo16(dc, q), V::Mullo16(sc, c)));
             };
-            Store(Planes{mix(d.blue, s.blue, blue), mix(d.green, s.green, green), mix(d.red, s.red, red), V::Zero()},
-                  dest);
+            StoreKeepingClear(
+                Planes{mix(d.blue, s.blue, blue), mix(d.green, s.green, green), mix(d.red, s.red, red), V::Zero()},
+                dest, source);
         }
     };
 
@@ -909,7 +997,6 @@ struct VectorBlend
                             .blendGrey = Blend<Tint::Grey>,
                             .blendTinted = Blend<Tint::Other>,
                             .blitOntoOpaque = BlitOntoOpaque,
-                            .blitRunsOntoOpaque = BlitRunsOntoOpaque,
                             .addWhite = Add<Addition::Plain>,
                             .addWhiteWeighted = Add<Addition::Weighted>,
                             .addTinted = Add<Addition::Tinted>,
@@ -922,6 +1009,11 @@ struct VectorBlend
                             .blendPremultiplied = BlendPremultiplied,
                             .blendPremultipliedTinted = BlendPremultipliedTinted,
                             .addOntoSurface = AddOntoSurface,
+                            .blendSpread16 = Surface16<Spread16>,
+                            .blendSpreadGrey16 = Surface16<SpreadGrey16>,
+                            .blendMasked16 = Surface16<Masked16>,
+                            .blendMaskedTinted16 = Surface16<MaskedTinted16>,
+                            .copyWords16 = CopyWords16,
                             .fillSurface32 = FillSurface32,
                             .fillSurface565 = FillSurface565,
                             .sampleShiftedOntoSurface = SampleShiftedOntoSurface};

@@ -1,6 +1,7 @@
 // Unscaled blits onto a software image: normal mode with its run-length path for an opaque destination
 // and its general path that respects the destination alpha, and additive mode.
 #include "graphics/BlendKernels.h"
+#include "graphics/DrawnSpans.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SoftwareDraw.h"
 
@@ -119,12 +120,13 @@ void MemoryImage::BlitNormal(MemoryImage& source, int x, int y, const Rect& sour
         if (ontoOpaque) {
             source.UpdateAlphaFlags();
         }
-        // An opaque source is copied row by row, which is what its runs would do. Forced flags may not
-        // match the pixels, so the runs decide then.
+        // An opaque source is copied row by row, which is what its spans would do. Forced flags may not
+        // match the pixels, so the spans decide then.
         bool copyRows = ontoOpaque && !source.alphaFlagsForced && !source.hasTransparency && !source.hasPartialAlpha;
-        // The run table describes the source left to right; a mirrored row is classed pixel by pixel instead,
-        // which copies, skips and blends exactly as the runs would.
-        const uint8_t* runs = ontoOpaque && !copyRows && facing == BlitFacing::Plain ? source.GetAlphaRuns() : nullptr;
+        // The spans describe the source left to right; a mirrored row is classed pixel by pixel instead,
+        // which copies, skips and blends exactly as the spans would.
+        const DrawnSpans* spans =
+            ontoOpaque && !copyRows && facing == BlitFacing::Plain ? source.GetDrawnSpans() : nullptr;
         SourceRows rows(source, area, &source == this, facing);
         const BlendKernels& kernels = ActiveBlendKernels();
         BlendRow blend = ontoOpaque     ? kernels.blitOntoOpaque
@@ -139,10 +141,9 @@ void MemoryImage::BlitNormal(MemoryImage& source, int x, int y, const Rect& sour
             }
             if (copyRows) {
                 std::memcpy(dest, sourceRow, std::size_t(area.dest.width) * sizeof(uint32_t));
-            } else if (runs) {
-                std::size_t runStart =
-                    std::size_t(area.sourceY + row) * std::size_t(source.width) + std::size_t(area.sourceX);
-                kernels.blitRunsOntoOpaque(dest, sourceRow, runs + runStart, area.dest.width);
+            } else if (spans) {
+                BlitSpansOntoOpaque(kernels, *spans, area.sourceY + row, area.sourceX, area.dest.width, dest,
+                                    sourceRow);
             } else {
                 blend(dest, sourceRow, area.dest.width, ToTint(tint));
             }
