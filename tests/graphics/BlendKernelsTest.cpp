@@ -65,7 +65,7 @@ protected:
 
     // Runs the kernel over the row and compares every pixel with the reference; the pixels after the row
     // keep their values.
-    void Check(BlendRow kernel, const BlendTint& tint, const std::vector<uint32_t>& source,
+    void Check(BlendRows kernel, const BlendTint& tint, const std::vector<uint32_t>& source,
                const std::vector<uint32_t>& dest, const std::function<uint32_t(uint32_t, uint32_t)>& expected,
                const char* what)
     {
@@ -74,7 +74,7 @@ protected:
         out.resize(dest.size() + 40, guard);
         std::vector<uint32_t> in = source;
         in.resize(source.size() + 40, 0xFF123456);
-        kernel(out.data(), in.data(), int(dest.size()), tint);
+        kernel(out.data(), in.data(), RowBlock{int(dest.size())}, tint);
         for (std::size_t i = 0; i < out.size(); ++i) {
             uint32_t wanted = i < dest.size() ? expected(source[i], dest[i]) : guard;
             ASSERT_EQ(out[i], wanted) << what << " pixel " << i << " of " << dest.size() << std::hex << " source "
@@ -585,6 +585,42 @@ TEST_P(KernelTest, EveryRowLengthGivesTheSamePixels)
     }
 }
 
+// A block of rows, the destination's and the source's rows apart by strides of their own, gives each row the
+// pixels a call of its own gives it, and leaves the pixels between the rows as they were.
+TEST_P(KernelTest, ABlockOfRowsGivesEachRowItsOwnPixels)
+{
+    const BlendKernels& set = *GetParam();
+    const std::pair<const char*, BlendRows> kernels[] = {{"white", set.blendWhite},
+                                                         {"grey", set.blendGrey},
+                                                         {"tinted", set.blendTinted},
+                                                         {"onto opaque", set.blitOntoOpaque},
+                                                         {"add", set.addWhite},
+                                                         {"add weighted", set.addWhiteWeighted},
+                                                         {"add tinted", set.addTinted},
+                                                         {"add tinted weighted", set.addTintedWeighted},
+                                                         {"stretch over", set.stretchOver},
+                                                         {"premultiplied", set.blendPremultiplied},
+                                                         {"premultiplied tinted", set.blendPremultipliedTinted},
+                                                         {"add onto surface", set.addOntoSurface}};
+    const BlendTint tint{90, 90, 90, 200};
+    for (const auto& [name, kernel] : kernels) {
+        for (int count : {1, 7, 36, 64, 77}) {
+            const int rows = 5;
+            const std::ptrdiff_t destStride = count + 9;
+            const std::ptrdiff_t sourceStride = count + 3;
+            std::vector<uint32_t> source = RandomRow(std::size_t(sourceStride * rows));
+            std::vector<uint32_t> dest = RandomRow(std::size_t(destStride * rows));
+            std::vector<uint32_t> expected = dest;
+            for (int row = 0; row < rows; ++row) {
+                kernel(expected.data() + row * destStride, source.data() + row * sourceStride, RowBlock{count}, tint);
+            }
+            std::vector<uint32_t> out = dest;
+            kernel(out.data(), source.data(), RowBlock{count, rows, destStride, sourceStride}, tint);
+            ASSERT_EQ(out, expected) << name << ", rows of " << count;
+        }
+    }
+}
+
 // Runs of one alpha class each (0 clear, 1 opaque, 2 partial), of the given lengths, and the drawn spans of
 // the whole row.
 struct RunRowFixture
@@ -612,7 +648,7 @@ void CheckRuns(const BlendKernels& kernels, const RunRowFixture& row, const std:
                std::size_t first, int count, const std::string& what)
 {
     std::vector<uint32_t> out = dest;
-    BlitSpansOntoOpaque(kernels, *row.spans, 0, int(first), count, out.data(), row.pixels.data() + first);
+    BlitSpansOntoOpaque(kernels, *row.spans, 0, int(first), count, 1, out.data(), 0, row.pixels.data() + first, 0);
     for (std::size_t i = 0; i < out.size(); ++i) {
         uint32_t expected = i < std::size_t(count) ? ref::BlitOntoOpaque(row.pixels[first + i], dest[i]) : dest[i];
         ASSERT_EQ(out[i], expected) << what << " pixel " << i << " of " << count << " from " << first;
@@ -674,11 +710,12 @@ TEST_P(KernelTest, ZeroLengthRowTouchesNothing)
 {
     uint32_t guard = 0x12345678;
     DrawnSpans spans(1, 1, [](std::size_t) { return 255u; });
-    BlitSpansOntoOpaque(*GetParam(), spans, 0, 0, 0, &guard, &guard);
-    GetParam()->blendWhite(&guard, &guard, 0, BlendTint());
+    BlitSpansOntoOpaque(*GetParam(), spans, 0, 0, 0, 1, &guard, 0, &guard, 0);
+    GetParam()->blendWhite(&guard, &guard, RowBlock{0}, BlendTint());
+    GetParam()->blendWhite(&guard, &guard, RowBlock{5, 0, 1, 1}, BlendTint());
     GetParam()->overBlend(&guard, 0, 0x80FFFFFF);
-    GetParam()->addTinted(&guard, &guard, 0, BlendTint{9, 9, 9, 9});
-    GetParam()->stretchOver(&guard, &guard, 0, BlendTint());
+    GetParam()->addTinted(&guard, &guard, RowBlock{0}, BlendTint{9, 9, 9, 9});
+    GetParam()->stretchOver(&guard, &guard, RowBlock{0}, BlendTint());
     EXPECT_EQ(guard, 0x12345678u);
 }
 

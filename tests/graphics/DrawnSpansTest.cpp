@@ -4,10 +4,13 @@
 #include "graphics/DrawnSpans.h"
 
 #include "ImageFixtures.h"
+#include "PixelReference.h"
+#include "graphics/BlendKernelChoice.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,7 +54,8 @@ TEST(DrawnSpansTest, RowsOfHandMadeRunsGiveTheirSpans)
         {"all partial", Row({{'p', 100}}), {{0, 100, false}}},
         {"an opaque run one short of its own span", Row({{'o', 63}}), {{0, 63, false}}},
         {"an opaque run just long enough", Row({{'o', 64}}), {{0, 64, true}}},
-        {"clear and partial pixels in turn", Row({{'c', 1}, {'p', 1}, {'c', 1}, {'p', 1}, {'c', 1}, {'p', 1}}),
+        {"clear and partial pixels in turn",
+         Row({{'c', 1}, {'p', 1}, {'c', 1}, {'p', 1}, {'c', 1}, {'p', 1}}),
          {{0, 6, false}}},
         {"a clear gap of 31 folds in", Row({{'p', 3}, {'c', 31}, {'p', 3}}), {{0, 37, false}}},
         {"a clear gap of 32 parts the spans", Row({{'p', 3}, {'c', 32}, {'p', 3}}), {{0, 3, false}, {35, 38, false}}},
@@ -64,7 +68,8 @@ TEST(DrawnSpansTest, RowsOfHandMadeRunsGiveTheirSpans)
         {"short gaps beside an opaque span are not crossed",
          Row({{'p', 2}, {'c', 5}, {'o', 64}, {'c', 5}, {'p', 2}}),
          {{0, 2, false}, {7, 71, true}, {76, 78, false}}},
-        {"short opaque runs fold into a mixed span", Row({{'o', 10}, {'p', 1}, {'o', 10}, {'c', 3}, {'o', 2}}),
+        {"short opaque runs fold into a mixed span",
+         Row({{'o', 10}, {'p', 1}, {'o', 10}, {'c', 3}, {'o', 2}}),
          {{0, 26, false}}},
         {"a short clear run after an opaque span stays out", Row({{'o', 64}, {'c', 3}}), {{0, 64, true}}},
         {"a long clear run alone", Row({{'p', 1}, {'c', 300}, {'o', 1}}), {{0, 1, false}, {301, 302, false}}},
@@ -116,6 +121,51 @@ TEST(DrawnSpansTest, AClippedBlitGetsThePartsOfTheSpansWithinIt)
         };
         spans.ForEach(0, c.x, c.count, note('m'), note('o'));
         EXPECT_EQ(parts, c.parts) << "from " << c.x << ", " << c.count << " pixels";
+    }
+}
+
+// Rows that one mixed span covers are blended as one block, the others span by span, clipped on either
+// side: every version gives every pixel the blit's rule, and the pixels beside the rows stay.
+TEST(DrawnSpansTest, BlocksOfCoveredRowsAndRowsOfSeveralSpansDrawEveryPixelOnce)
+{
+    const int width = 120;
+    const std::vector<uint32_t> rows[] = {
+        Row({{'p', 120}}),
+        Row({{'c', 10}, {'p', 100}, {'c', 10}}),
+        Row({{'o', 120}}),
+        Row({{'c', 40}, {'p', 30}, {'c', 50}}),
+        Row({{'p', 20}, {'o', 70}, {'p', 30}}),
+        Row({{'p', 120}}),
+        Row({{'c', 120}}),
+    };
+    std::vector<uint32_t> pixels;
+    std::mt19937 random(5);
+    for (const auto& row : rows) {
+        for (uint32_t alpha : row) {
+            pixels.push_back(alpha << 24 | (uint32_t(random()) & 0x00FFFFFF));
+        }
+    }
+    const int height = int(std::size(rows));
+    DrawnSpans spans(width, height, [&](std::size_t i) { return pixels[i] >> 24; });
+    for (const BlendKernels* kernels : AvailableBlendKernels()) {
+        for (auto [x, count] : {std::pair(0, 120), std::pair(5, 100), std::pair(45, 20), std::pair(100, 20)}) {
+            const std::ptrdiff_t stride = 130;
+            std::vector<uint32_t> dest(std::size_t(stride * height));
+            for (uint32_t& d : dest) {
+                d = 0xFF000000 | (uint32_t(random()) & 0x00FFFFFF);
+            }
+            std::vector<uint32_t> out = dest;
+            BlitSpansOntoOpaque(*kernels, spans, 0, x, count, height, out.data(), stride, pixels.data() + x, width);
+            for (int y = 0; y < height; ++y) {
+                for (int i = 0; i < stride; ++i) {
+                    std::size_t at = std::size_t(y * stride + i);
+                    uint32_t wanted =
+                        i < count ? PixelReference::BlitOntoOpaque(pixels[std::size_t(y * width + x + i)], dest[at])
+                                  : dest[at];
+                    ASSERT_EQ(out[at], wanted) << kernels->name << " row " << y << " pixel " << i << " from " << x;
+                }
+            }
+        }
     }
 }
 

@@ -141,7 +141,7 @@ void AddAlongRuns(const LockedSurface& surface, const BlitArea& area, int source
 // and clears the top byte of the others, which is what the runs would do: only black runs long enough to
 // be worth a call of their own are skipped, so a row costs few calls and no second pass.
 void AddAcrossShortBlackRuns(const LockedSurface& surface, const BlitArea& area, int sourceWidth,
-                             const DirectSource& source, const uint8_t* runs, BlendRow add)
+                             const DirectSource& source, const uint8_t* runs, BlendRows add)
 {
     constexpr int LongBlackRun = 32;
     const int width = area.dest.width;
@@ -154,12 +154,12 @@ void AddAcrossShortBlackRuns(const LockedSurface& surface, const BlitArea& area,
         for (int i = 0; i < width;) {
             int length = RunLength(rowRuns, i, width);
             if (length >= LongBlackRun && (words[i] & 0x00FFFFFF) == 0) {
-                add(dest + added, words + added, i - added, BlendTint());
+                add(dest + added, words + added, RowBlock{i - added}, BlendTint());
                 added = i + length;
             }
             i += length;
         }
-        add(dest + added, words + added, width - added, BlendTint());
+        add(dest + added, words + added, RowBlock{width - added}, BlendTint());
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace Tolm {
@@ -79,23 +80,32 @@ template <typename Rule, typename Values = BlendTint>
 struct KernelBlend : Rule
 {
     using Pixel = typename Rule::Pixel;
+    // The 32-bit kernels take blocks of rows, the 16-bit ones a row.
+    using Row = std::conditional_t<std::is_same_v<Pixel, uint32_t>, BlendRows, Surface16Row>;
 
-    void (*row)(Pixel* dest, const uint32_t* source, int count, const Values& values);
+    Row row;
     Values values;
 
-    void BlendRun(Pixel* dest, const uint32_t* source, int count) const { row(dest, source, count, values); }
+    void BlendRun(Pixel* dest, const uint32_t* source, int count) const
+    {
+        if constexpr (std::is_same_v<Pixel, uint32_t>) {
+            row(dest, source, RowBlock{count}, values);
+        } else {
+            row(dest, source, count, values);
+        }
+    }
 };
 
 // The kernels' additions keep the destination's top byte, which the surface's additive rules leave 0.
 template <typename Rule>
 struct KernelAdd : Rule
 {
-    BlendRow row;
+    BlendRows row;
     BlendTint tint;
 
     void BlendRun(uint32_t* dest, const uint32_t* source, int count) const
     {
-        row(dest, source, count, tint);
+        row(dest, source, RowBlock{count}, tint);
         for (int k = 0; k < count; ++k) {
             dest[k] &= 0x00FFFFFF;
         }

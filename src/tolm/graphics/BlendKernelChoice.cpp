@@ -70,9 +70,13 @@ struct KernelWorkload
         }
     }
 
-    void Exercise(BlendRow kernel)
+    // Each shape as one block of rows.
+    void Exercise(BlendRows kernel)
     {
-        EachRow([&](std::size_t at, int width) { kernel(&dest[at], &source[at], width, tint); });
+        for (const Shape& shape : Shapes) {
+            std::size_t at = std::size_t(shape.x);
+            kernel(&dest[at], &source[at], RowBlock{shape.width, shape.rows, Stride, Stride}, tint);
+        }
     }
 
     void Exercise(FillRow kernel)

@@ -4,6 +4,7 @@
 
 #include "graphics/SurfacePixelRules.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Tolm {
@@ -17,7 +18,18 @@ struct BlendTint
     uint32_t alpha = 255;
 };
 
-using BlendRow = void (*)(uint32_t* dest, const uint32_t* source, int count, const BlendTint& tint);
+// Rows of pixels one under another: `count` pixels each, `rows` of them, each row of the destination and
+// of the source `destStride` and `sourceStride` pixels on from the one above. One call draws them all, so
+// that a sprite costs one call and one set-up, not one per row.
+struct RowBlock
+{
+    int count = 0;
+    int rows = 1;
+    std::ptrdiff_t destStride = 0;
+    std::ptrdiff_t sourceStride = 0;
+};
+
+using BlendRows = void (*)(uint32_t* dest, const uint32_t* source, const RowBlock& block, const BlendTint& tint);
 
 // The length of the run at pixel i of a row of count pixels in a run table (see MemoryImage: runs[i]
 // counts the pixels from pixel i to the end of its run, at most 255, and may reach past the row), cut at
@@ -103,25 +115,25 @@ struct BlendKernels
     const char* name;
     // The general normal-mode blend, which takes the destination alpha into account. The grey one wants
     // red = green = blue; pixels whose weight comes out 0 are left alone.
-    BlendRow blendWhite;
-    BlendRow blendGrey;
-    BlendRow blendTinted;
+    BlendRows blendWhite;
+    BlendRows blendGrey;
+    BlendRows blendTinted;
     // Over a destination taken to be opaque: opaque pixels are copied, clear ones skipped, and the others
     // blend by their own alpha and come out opaque.
-    BlendRow blitOntoOpaque;
+    BlendRows blitOntoOpaque;
     // Saturating additions that keep the destination alpha. The weighted ones scale the source by its
     // alpha; the tinted ones take the tint already scaled by its alpha.
-    BlendRow addWhite;
-    BlendRow addWhiteWeighted;
-    BlendRow addTinted;
-    BlendRow addTintedWeighted;
+    BlendRows addWhite;
+    BlendRows addWhiteWeighted;
+    BlendRows addTinted;
+    BlendRows addTintedWeighted;
     // Blends a colour whose alpha is 1..255 over the destination, taking its alpha into account.
     FillRow overBlend;
     // The area-filtered stretch (above), and the blend of its pixels by their own alpha a: each channel
     // ((s * a) >> 8) + ((d * (256 - a)) >> 8), alpha dA + ((255 - dA) * a) / 255; a = 0 leaves the pixel.
     StretchColumnsRow stretchColumns;
     StretchEntriesRow stretchEntries;
-    BlendRow stretchOver;
+    BlendRows stretchOver;
     // The bilinear samples of a draw moved by a fraction of a pixel, combined by the rotated blits' rules.
     SampleRow sampleShifted;
     // Blends of premultiplied sources over 32-bit display surfaces, whose top byte is no alpha; both
@@ -129,12 +141,12 @@ struct BlendKernels
     // destination's channels, each scaled to (d * (256 - a)) >> 8, as one 32-bit sum. The tinted one gives
     // each channel ((d * q + s * c) >> 8) & 255, with q = 256 - (a * tint alpha) / 255 and c the tint's
     // channel already scaled by its alpha, and a top byte of 0.
-    BlendRow blendPremultiplied;
-    BlendRow blendPremultipliedTinted;
+    BlendRows blendPremultiplied;
+    BlendRows blendPremultipliedTinted;
     // The untinted addition onto a 32-bit display surface: a source pixel whose colour (its low three
     // bytes) is black leaves the destination as it is; any other adds its colour, each channel saturating,
     // and leaves a top byte of 0.
-    BlendRow addOntoSurface;
+    BlendRows addOntoSurface;
     // The normal-mode blends of premultiplied source words onto a 16-bit display surface, by the rules of
     // SurfacePixelRules: white and grey on the spread word of 5-6-5 and 5-5-5, white and tinted channel by
     // channel on any layout. The pixels under clear source pixels are left alone.

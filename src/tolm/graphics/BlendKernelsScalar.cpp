@@ -321,6 +321,15 @@ void FillSurface565(uint16_t* dest, int count, uint32_t colour, uint32_t k)
     }
 }
 
+// The rows of a block through the kernel of one row.
+template <void (*Row)(uint32_t*, const uint32_t*, int, const BlendTint&)>
+void OverRows(uint32_t* dest, const uint32_t* source, const RowBlock& block, const BlendTint& tint)
+{
+    for (int row = 0; row < block.rows; ++row) {
+        Row(dest + row * block.destStride, source + row * block.sourceStride, block.count, tint);
+    }
+}
+
 // Every pixel of the row not under a clear source pixel, by the rule.
 template <typename Rule>
 void Surface16Each(uint16_t* dest, const uint32_t* source, int count, Rule rule)
@@ -371,22 +380,22 @@ void CopyWords16(uint16_t* dest, const uint32_t* source, int count, uint32_t lea
 const BlendKernels& ScalarBlendKernels()
 {
     static const BlendKernels kernels{.name = "scalar",
-                                      .blendWhite = BlendWhite,
-                                      .blendGrey = BlendGrey,
-                                      .blendTinted = BlendTinted,
-                                      .blitOntoOpaque = BlitOntoOpaque,
-                                      .addWhite = AddWhite,
-                                      .addWhiteWeighted = AddWhiteWeighted,
-                                      .addTinted = AddTinted,
-                                      .addTintedWeighted = AddTintedWeighted,
+                                      .blendWhite = OverRows<BlendWhite>,
+                                      .blendGrey = OverRows<BlendGrey>,
+                                      .blendTinted = OverRows<BlendTinted>,
+                                      .blitOntoOpaque = OverRows<BlitOntoOpaque>,
+                                      .addWhite = OverRows<AddWhite>,
+                                      .addWhiteWeighted = OverRows<AddWhiteWeighted>,
+                                      .addTinted = OverRows<AddTinted>,
+                                      .addTintedWeighted = OverRows<AddTintedWeighted>,
                                       .overBlend = OverBlend,
                                       .stretchColumns = StretchColumns,
                                       .stretchEntries = StretchEntries,
-                                      .stretchOver = StretchOver,
+                                      .stretchOver = OverRows<StretchOver>,
                                       .sampleShifted = SampleShifted,
-                                      .blendPremultiplied = BlendPremultiplied,
-                                      .blendPremultipliedTinted = BlendPremultipliedTinted,
-                                      .addOntoSurface = AddOntoSurface,
+                                      .blendPremultiplied = OverRows<BlendPremultiplied>,
+                                      .blendPremultipliedTinted = OverRows<BlendPremultipliedTinted>,
+                                      .addOntoSurface = OverRows<AddOntoSurface>,
                                       .blendSpread16 = BlendSpread16,
                                       .blendSpreadGrey16 = BlendSpreadGrey16,
                                       .blendMasked16 = BlendMasked16,

@@ -173,6 +173,16 @@ struct VectorBlend
                       outAlpha};
     }
 
+    // The rows of a block through the kernel of one row, inlined into the loop so that its set-up is made
+    // once.
+    template <void (*Row)(uint32_t*, const uint32_t*, int, const BlendTint&)>
+    static void OverRows(uint32_t* dest, const uint32_t* source, const RowBlock& block, const BlendTint& tint)
+    {
+        for (int row = 0; row < block.rows; ++row) {
+            Row(dest + row * block.destStride, source + row * block.sourceStride, block.count, tint);
+        }
+    }
+
     // Runs a block operation over a row. The pixels left after the last whole block go through the same
     // operation as a part of a block, so that every pixel of the row gets the vector arithmetic.
     template <typename Op>
@@ -239,22 +249,31 @@ struct VectorBlend
 
     // A tail of a few pixels after whole blocks costs the plain kernel less than a block of its own: a
     // 36-pixel tile row would otherwise pay for two blocks.
-    static bool PlainTail(int count) { return count >= Step && count % Step <= Step / 4; }
+    static bool PlainTail(int count) { return count >= Step && count % Step != 0 && count % Step <= Step / 4; }
+
+    // Runs a block operation over a row as Rows does, but for such a tail, which goes to the plain kernel
+    // of the same operation.
+    template <typename Op>
+    static void RowsOrPlainTail(uint32_t* dest, const uint32_t* source, int count, const Op& op,
+                                BlendRows BlendKernels::*kernel, const BlendTint& tint)
+    {
+        if (!PlainTail(count)) {
+            Rows(dest, source, count, op);
+            return;
+        }
+        int whole = count - count % Step;
+        Rows(dest, source, whole, op);
+        (ScalarBlendKernels().*kernel)(dest + whole, source + whole, RowBlock{count - whole}, tint);
+    }
 
     template <Tint Kind>
     static void Blend(uint32_t* dest, const uint32_t* source, int count, const BlendTint& tint)
     {
-        if (!PlainTail(count)) {
-            Rows(dest, source, count, BlendOp<Kind>(tint));
-            return;
-        }
-        int whole = count - count % Step;
-        Rows(dest, source, whole, BlendOp<Kind>(tint));
-        const BlendKernels& plain = ScalarBlendKernels();
-        BlendRow rest = Kind == Tint::White  ? plain.blendWhite
-                        : Kind == Tint::Grey ? plain.blendGrey
-                                             : plain.blendTinted;
-        rest(dest + whole, source + whole, count - whole, tint);
+        RowsOrPlainTail(dest, source, count, BlendOp<Kind>(tint),
+                        Kind == Tint::White  ? &BlendKernels::blendWhite
+                        : Kind == Tint::Grey ? &BlendKernels::blendGrey
+                                             : &BlendKernels::blendTinted,
+                        tint);
     }
 
     // Over a destination taken to be opaque: opaque pixels are copied, clear ones skipped, and the others
@@ -993,22 +1012,22 @@ struct VectorBlend
     static BlendKernels Make(const char* name)
     {
         return BlendKernels{.name = name,
-                            .blendWhite = Blend<Tint::White>,
-                            .blendGrey = Blend<Tint::Grey>,
-                            .blendTinted = Blend<Tint::Other>,
-                            .blitOntoOpaque = BlitOntoOpaque,
-                            .addWhite = Add<Addition::Plain>,
-                            .addWhiteWeighted = Add<Addition::Weighted>,
-                            .addTinted = Add<Addition::Tinted>,
-                            .addTintedWeighted = Add<Addition::TintedWeighted>,
+                            .blendWhite = OverRows<Blend<Tint::White>>,
+                            .blendGrey = OverRows<Blend<Tint::Grey>>,
+                            .blendTinted = OverRows<Blend<Tint::Other>>,
+                            .blitOntoOpaque = OverRows<BlitOntoOpaque>,
+                            .addWhite = OverRows<Add<Addition::Plain>>,
+                            .addWhiteWeighted = OverRows<Add<Addition::Weighted>>,
+                            .addTinted = OverRows<Add<Addition::Tinted>>,
+                            .addTintedWeighted = OverRows<Add<Addition::TintedWeighted>>,
                             .overBlend = OverBlend,
                             .stretchColumns = StretchColumns,
                             .stretchEntries = StretchEntries,
-                            .stretchOver = StretchOver,
+                            .stretchOver = OverRows<StretchOver>,
                             .sampleShifted = SampleShifted,
-                            .blendPremultiplied = BlendPremultiplied,
-                            .blendPremultipliedTinted = BlendPremultipliedTinted,
-                            .addOntoSurface = AddOntoSurface,
+                            .blendPremultiplied = OverRows<BlendPremultiplied>,
+                            .blendPremultipliedTinted = OverRows<BlendPremultipliedTinted>,
+                            .addOntoSurface = OverRows<AddOntoSurface>,
                             .blendSpread16 = Surface16<Spread16>,
                             .blendSpreadGrey16 = Surface16<SpreadGrey16>,
                             .blendMasked16 = Surface16<Masked16>,

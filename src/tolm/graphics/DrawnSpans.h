@@ -70,6 +70,17 @@ public:
         }
     }
 
+    // Whether one mixed span of row y holds all of pixels [x, x + count).
+    bool MixedSpanCovers(int y, int x, int count) const
+    {
+        for (const Span& span : Row(y)) {
+            if (span.start <= x && span.end >= x + count) {
+                return !span.opaque;
+            }
+        }
+        return false;
+    }
+
 private:
     template <typename AlphaAt>
     void AddRow(int width, AlphaAt alphaAt);
@@ -119,15 +130,42 @@ void DrawnSpans::AddRow(int width, AlphaAt alphaAt)
     }
 }
 
-// Pixels [x, x + count) of row y of an image with these spans drawn onto a destination taken to be
-// opaque, as the kernels' blitOntoOpaque draws them: opaque spans copied, mixed ones blended, and the
-// clear pixels between spans neither read nor drawn. `sourceRow` and `dest` point at the first pixel.
-inline void BlitSpansOntoOpaque(const BlendKernels& kernels, const DrawnSpans& spans, int y, int x, int count,
-                                uint32_t* dest, const uint32_t* sourceRow)
+// Pixels [x, x + count) of rows y to y + rows - 1 of an image with these spans drawn onto a destination
+// taken to be opaque, as the kernels' blitOntoOpaque draws them: opaque spans copied, mixed ones blended,
+// and the clear pixels between spans neither read nor drawn. Rows that one mixed span covers go to the
+// kernel together, a block at a time. `dest` and `source` point at the first row's first pixel, the next
+// rows `destStride` and `sourceStride` pixels on.
+inline void BlitSpansOntoOpaque(const BlendKernels& kernels, const DrawnSpans& spans, int y, int x, int count, int rows,
+                                uint32_t* dest, std::ptrdiff_t destStride, const uint32_t* source,
+                                std::ptrdiff_t sourceStride)
 {
-    spans.ForEach(
-        y, x, count, [&](int i, int length) { kernels.blitOntoOpaque(dest + i, sourceRow + i, length, BlendTint()); },
-        [&](int i, int length) { std::memcpy(dest + i, sourceRow + i, std::size_t(length) * sizeof(uint32_t)); });
+    int gathered = 0;
+    auto blendGathered = [&](int end) {
+        if (gathered > 0) {
+            std::ptrdiff_t first = end - gathered;
+            kernels.blitOntoOpaque(dest + first * destStride, source + first * sourceStride,
+                                   RowBlock{count, gathered, destStride, sourceStride}, BlendTint());
+            gathered = 0;
+        }
+    };
+    for (int row = 0; row < rows; ++row) {
+        if (spans.MixedSpanCovers(y + row, x, count)) {
+            ++gathered;
+            continue;
+        }
+        blendGathered(row);
+        uint32_t* destRow = dest + row * destStride;
+        const uint32_t* sourceRow = source + row * sourceStride;
+        spans.ForEach(
+            y + row, x, count,
+            [&](int i, int length) {
+                kernels.blitOntoOpaque(destRow + i, sourceRow + i, RowBlock{length}, BlendTint());
+            },
+            [&](int i, int length) {
+                std::memcpy(destRow + i, sourceRow + i, std::size_t(length) * sizeof(uint32_t));
+            });
+    }
+    blendGathered(rows);
 }
 
 } // namespace Tolm
