@@ -647,6 +647,133 @@ TEST_F(LockedDrawingTest, FractionalBlitsOntoThirtyTwoBitsFollowTheSurfaceRules)
     }
 }
 
+// One bilinear sample onto a 16-bit surface pixel by the surface's rules, written out from them for the
+// layouts the test draws on: texels t (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1) at odd fractions fu and
+// fv, sums Sred = sum of (p & 0xFF0000) x w, Sgreen of (p & 0xFF00) x w, Sblue of (p & 0xFF) x w.
+template <SurfaceLayout Layout>
+uint32_t SixteenBitSample(uint32_t d, const uint32_t (&t)[4], uint32_t fu, uint32_t fv,
+                          const RotationReference::Tint& tint, int mode)
+{
+    // Per channel (red, green, blue): width and position; 5-6-5 and 5-5-5 in RGB order take the spread.
+    constexpr bool bgr = Layout == SurfaceLayout::Bgr565;
+    constexpr bool spread = Layout == SurfaceLayout::Rgb565 || Layout == SurfaceLayout::Rgb555;
+    constexpr int bits[3] = {Layout == SurfaceLayout::Xrgb4444 ? 4 : 5,
+                             Layout == SurfaceLayout::Xrgb4444 ? 4
+                             : Layout == SurfaceLayout::Rgb555 ? 5
+                                                               : 6,
+                             Layout == SurfaceLayout::Xrgb4444 ? 4 : 5};
+    constexpr int shifts[3] = {bgr                                 ? 0
+                               : Layout == SurfaceLayout::Xrgb4444 ? 8
+                               : Layout == SurfaceLayout::Rgb555   ? 10
+                                                                   : 11,
+                               Layout == SurfaceLayout::Xrgb4444 ? 4 : 5, bgr ? 11 : 0};
+    const uint32_t area[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16, ((65536 - fu) * fv) >> 16,
+                              (fu * fv) >> 16};
+    uint32_t total = 0;
+    uint32_t sum[3] = {0, 0, 0};
+    for (int n = 0; n < 4; ++n) {
+        uint32_t w = (area[n] * (t[n] >> 24)) >> 16;
+        if (mode == 0 && !tint.IsWhite()) {
+            w = (w * tint.alpha) >> 8;
+        }
+        total += w;
+        for (int c = 0; c < 3; ++c) {
+            sum[c] += ((t[n] >> (16 - 8 * c)) & 0xFF) * w;
+        }
+    }
+    const uint32_t S[3] = {sum[0] << 16, sum[1] << 8, sum[2]};
+    const uint32_t P[3] = {32, 24, 16};
+    const uint32_t k = 256 - total;
+    uint32_t out = 0;
+    if (mode != 0) {
+        const uint32_t T[3] = {tint.red * tint.alpha / 255, tint.green * tint.alpha / 255,
+                               tint.blue * tint.alpha / 255};
+        const uint32_t terms[3] = {((S[0] >> (32 - bits[0])) * T[0]) >> 8, (S[1] * T[1]) >> (32 - bits[1]),
+                                   (S[2] * T[2]) >> (24 - bits[2])};
+        for (int c = 0; c < 3; ++c) {
+            uint32_t max = (1u << bits[c]) - 1;
+            out |= std::min(terms[c] + ((d >> shifts[c]) & max), max) << shifts[c];
+        }
+        return out;
+    }
+    if (spread && tint.IsWhite()) {
+        const uint32_t K = Layout == SurfaceLayout::Rgb565 ? 0x07E0F81F : 0x03E07C1F;
+        uint32_t e = ((d << 16) | d) & K;
+        e = (((k >> 3) * e) >> 5) & K;
+        uint32_t r8 = sum[0] >> 8, g8 = sum[1] >> 8, b8 = sum[2] >> 8;
+        e += Layout == SurfaceLayout::Rgb565 ? ((g8 >> 2) << 21) + ((r8 >> 3) << 11) + (b8 >> 3)
+                                             : ((g8 >> 3) << 21) + ((r8 >> 3) << 10) + (b8 >> 3);
+        return (e | (e >> 16)) & 0xFFFF;
+    }
+    const uint32_t tints[3] = {tint.red, tint.green, tint.blue};
+    for (int c = 0; c < 3; ++c) {
+        uint32_t m = ((1u << bits[c]) - 1) << shifts[c];
+        uint32_t source = tint.IsWhite() ? (S[c] >> (P[c] - bits[c])) << shifts[c]
+                                         : (((S[c] >> 8) * (tints[c] + 1)) >> (P[c] - bits[c])) << shifts[c];
+        out |= source + ((((d & m) * k) >> 8) & m);
+    }
+    return out & 0xFFFF;
+}
+
+// A draw moved by a fraction of a pixel onto 16 bits sums each row's samples with the blend kernels (the
+// suite runs under every kernel set) and combines the sums by the layout's rule: every pixel worked out
+// from the surface's rules, in rows long enough for whole vector blocks and their tails, from direct and
+// palette pictures, untinted, tinted and added, cut by the clip.
+TEST_F(LockedDrawingTest, FractionalBlitsOntoSixteenBitsFollowTheSurfaceRules)
+{
+    const std::pair<SurfaceLayout, RotationReference::PixelRule> layouts[] = {
+        {SurfaceLayout::Rgb565, SixteenBitSample<SurfaceLayout::Rgb565>},
+        {SurfaceLayout::Rgb555, SixteenBitSample<SurfaceLayout::Rgb555>},
+        {SurfaceLayout::Bgr565, SixteenBitSample<SurfaceLayout::Bgr565>},
+        {SurfaceLayout::Xrgb4444, SixteenBitSample<SurfaceLayout::Xrgb4444>}};
+    constexpr int Width = 45;
+    constexpr int Height = 9;
+    std::vector<uint32_t> pixels = MixedPixels(Width, Height, 40, 3);
+    struct Case
+    {
+        Color color;
+        int mode;
+        float x, y;
+        Rect clip;
+    };
+    const Rect all(0, 0, 80, 16);
+    const Case cases[] = {{Color::White, 0, 3.3f, 2.6f, all},
+                          {Color(200, 100, 30, 180), 0, 5.7f, 1.2f, all},
+                          {Color(255, 255, 255, 3), 0, 7.5f, 3.5f, all},
+                          {Color::White, 0, 4, 3, all},
+                          {Color::White, 1, 2.2f, 5.8f, all},
+                          {Color(90, 255, 0, 200), 1, 30.1f, 2.9f, all},
+                          {Color::White, 0, -10.4f, 5.5f, Rect(3, 2, 50, 9)}};
+    std::mt19937 random(29);
+    for (const auto& [layout, rule] : layouts) {
+        SCOPED_TRACE(int(layout));
+        InitOn(layout);
+        auto direct = Source(pixels, Width);
+        auto palette = Source(pixels, Width);
+        ASSERT_TRUE(palette->ConvertToPalette());
+        for (const Case& c : cases) {
+            for (MemoryImage* source : {direct.get(), palette.get()}) {
+                auto target = Target(80, 16, 0);
+                RotationReference::Canvas expected{80, 16, std::vector<uint32_t>(80 * 16)};
+                ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                    v = uint32_t(random()) & 0xFFFF;
+                    expected.At(x, y) = v;
+                });
+                target->BlitF(source, c.x, c.y, Rect(0, 0, Width, Height), c.clip, c.color, c.mode);
+                RotationReference::Draw(
+                    expected, {Width, Height, pixels}, c.x, c.y, {c.clip.x, c.clip.y, c.clip.width, c.clip.height},
+                    {uint32_t(c.color.red), uint32_t(c.color.green), uint32_t(c.color.blue), uint32_t(c.color.alpha)},
+                    c.mode, 0, 0, 0, rule);
+                ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                    ASSERT_EQ(v, expected.At(x, y))
+                        << "at " << x << ", " << y << " drawn at " << c.x << ", " << c.y << " mode " << c.mode
+                        << (source == palette.get() ? " palette" : "");
+                });
+            }
+        }
+    }
+}
+
 // A palette picture's runs onto x8-8-8 go to the blend kernels as a direct picture's do, its words looked
 // up first: the two give the same values, top bytes included, blended, tinted and added.
 TEST_F(LockedDrawingTest, PalettePicturesOntoThirtyTwoBitsGiveTheirDirectPicturesValues)

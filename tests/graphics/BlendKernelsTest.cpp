@@ -557,6 +557,52 @@ TEST_P(KernelTest, WordsCopiedOntoSixteenBitsKeepTheirLowHalves)
     }
 }
 
+// The sums of the same samples, for a surface's own rules to combine: total weight and channel sums per
+// sample, the weights scaled by the tint's alpha in normal mode under a tint, worked out here pixel by pixel.
+TEST_P(KernelTest, ShiftedSumsMatchTheirFormulas)
+{
+    const std::pair<int, RotationReference::Tint> cases[] = {
+        {0, {255, 255, 255, 255}}, {0, {200, 100, 30, 180}}, {0, {255, 255, 255, 3}}, {1, {90, 255, 0, 200}}};
+    for (int n = 0; n < 400; ++n) {
+        const auto& [mode, tint] = cases[n % 4];
+        int count = int(Next() % 110);
+        std::vector<uint32_t> top = RandomRow(std::size_t(count) + 1);
+        std::vector<uint32_t> bottom = RandomRow(std::size_t(count) + 1);
+        bool whole = n % 5 == 4;
+        uint32_t fu = whole ? 1 : (Next() & 0xFFFE) | 1;
+        uint32_t fv = whole ? 1 : (Next() & 0xFFFE) | 1;
+        const uint32_t area[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16,
+                                  ((65536 - fu) * fv) >> 16, (fu * fv) >> 16};
+        bool scaled = mode == 0 && !tint.IsWhite();
+        ShiftedSampling sampling{
+            {area[0], area[1], area[2], area[3]},
+            SampleRule{mode != 0, mode == 0 && tint.IsWhite(), {tint.red, tint.green, tint.blue, tint.alpha}}};
+        std::vector<uint32_t> totalRed(std::size_t(count) + 4, 0xABCDABCD);
+        std::vector<uint32_t> greenBlue(std::size_t(count) + 4, 0xABCDABCD);
+        GetParam()->sumShifted(totalRed.data(), greenBlue.data(), top.data(), bottom.data(), count, sampling);
+        for (std::size_t k = 0; k < totalRed.size(); ++k) {
+            uint32_t wantedTotalRed = 0xABCDABCD;
+            uint32_t wantedGreenBlue = 0xABCDABCD;
+            if (k < std::size_t(count)) {
+                const uint32_t texels[4] = {top[k], top[k + 1], bottom[k], bottom[k + 1]};
+                uint32_t total = 0, red = 0, green = 0, blue = 0;
+                for (int t = 0; t < 4; ++t) {
+                    uint32_t w = (area[t] * (texels[t] >> 24)) >> 16;
+                    w = scaled ? (w * tint.alpha) >> 8 : w;
+                    total += w;
+                    red += ref::Channel(texels[t], 16) * w;
+                    green += ref::Channel(texels[t], 8) * w;
+                    blue += ref::Channel(texels[t], 0) * w;
+                }
+                wantedTotalRed = total | red << 16;
+                wantedGreenBlue = green | blue << 16;
+            }
+            ASSERT_EQ(totalRed[k], wantedTotalRed) << "case " << n << " sample " << k << " of " << count;
+            ASSERT_EQ(greenBlue[k], wantedGreenBlue) << "case " << n << " sample " << k << " of " << count;
+        }
+    }
+}
+
 TEST_P(KernelTest, EveryRowLengthGivesTheSamePixels)
 {
     BlendTint grey{100, 100, 100, 200};

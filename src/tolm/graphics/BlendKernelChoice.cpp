@@ -116,6 +116,14 @@ struct KernelWorkload
             [&](std::size_t at, int width) { kernel(&dest[at], &source[at], &source[at + Stride], width, sampling); });
     }
 
+    // The sums go into the destination's rows, the second half of each pair half a row on.
+    void Exercise(SumShiftedRow kernel)
+    {
+        EachRow([&](std::size_t at, int width) {
+            kernel(&dest[at], &dest[at + Stride / 2], &source[at], &source[at + Stride], width, sampling);
+        });
+    }
+
     // Four source rows summed across the screen's width.
     void Exercise(StretchColumnsRow kernel)
     {
@@ -181,6 +189,7 @@ constexpr BlendKernelOperation operations[] = {
     Operation<&BlendKernels::fillSurface32>("fillSurface32"),
     Operation<&BlendKernels::fillSurface565>("fillSurface565"),
     Operation<&BlendKernels::sampleShiftedOntoSurface>("sampleShiftedOntoSurface"),
+    Operation<&BlendKernels::sumShifted>("sumShifted"),
 };
 
 // Five rounds of every operation of every set take about two milliseconds; a machine so loaded that

@@ -90,6 +90,12 @@ struct ShiftedSampling
 using SampleRow = void (*)(uint32_t* dest, const uint32_t* top, const uint32_t* bottom, int count,
                            const ShiftedSampling& sampling);
 
+// The sums of the same samples (see RotationSampling::SumTexels), their weights scaled by the tint's alpha
+// where the rule's are, for a surface's own rules to combine with its pixels: per sample k,
+// totalRed[k] = total | red << 16 and greenBlue[k] = green | blue << 16.
+using SumShiftedRow = void (*)(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
+                               int count, const ShiftedSampling& sampling);
+
 // A translucent fill of a display surface's row: each pixel becomes the colour, already weighed into the
 // surface's channels, plus its own channels scaled by k = 256 - alpha, in one plain sum of words.
 template <typename Pixel>
@@ -168,6 +174,7 @@ struct BlendKernels
     // and blue ((sum >> 8) * (c + 1)) >> 8. Additive mode always takes the tinted addition, saturating,
     // with the tint already scaled by its alpha (white for an untinted draw).
     SampleRow sampleShiftedOntoSurface;
+    SumShiftedRow sumShifted;
 };
 
 const BlendKernels& ScalarBlendKernels();

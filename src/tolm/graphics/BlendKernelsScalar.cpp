@@ -265,6 +265,26 @@ void SampleShiftedOntoSurface(uint32_t* dest, const uint32_t* top, const uint32_
          : SampleShiftedOntoSurfaceTaps<4>)(dest, top, bottom, count, sampling);
 }
 
+template <int Taps>
+void SumShiftedTaps(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom, int count,
+                    const ShiftedSampling& sampling)
+{
+    uint32_t scale = RotationSampling::WeightScale(sampling.rule);
+    for (int k = 0; k < count; ++k) {
+        const uint32_t texel[4] = {top[k], top[k + 1], bottom[k], bottom[k + 1]};
+        RotationSampling::Sums sums = RotationSampling::SumTexels<Taps>(texel, sampling.area, scale);
+        totalRed[k] = sums.total | sums.red << 16;
+        greenBlue[k] = sums.green | sums.blue << 16;
+    }
+}
+
+void SumShifted(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom, int count,
+                const ShiftedSampling& sampling)
+{
+    (RotationSampling::OnlyFirstTexelWeighs(sampling) ? SumShiftedTaps<1> : SumShiftedTaps<4>)(totalRed, greenBlue, top,
+                                                                                               bottom, count, sampling);
+}
+
 void BlendPremultiplied(uint32_t* dest, const uint32_t* source, int count, const BlendTint&)
 {
     for (int i = 0; i < count; ++i) {
@@ -403,7 +423,8 @@ const BlendKernels& ScalarBlendKernels()
                                       .copyWords16 = CopyWords16,
                                       .fillSurface32 = FillSurface32,
                                       .fillSurface565 = FillSurface565,
-                                      .sampleShiftedOntoSurface = SampleShiftedOntoSurface};
+                                      .sampleShiftedOntoSurface = SampleShiftedOntoSurface,
+                                      .sumShifted = SumShifted};
     return kernels;
 }
 

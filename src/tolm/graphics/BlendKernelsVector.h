@@ -1009,6 +1009,38 @@ struct VectorBlend
         }
     }
 
+    // The sums a block at a time, stored as the planes are, in pairs; the samples after the last whole
+    // block take the plain row.
+    template <bool Scaled, int Taps>
+    static void SumShiftedTaps(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
+                               int count, const ShiftedSampling& sampling)
+    {
+        const ShiftedConstants constants(sampling);
+        int k = 0;
+        for (; k + Step <= count; k += Step) {
+            const uint32_t* const texels[4] = {top + k, top + k + 1, bottom + k, bottom + k + 1};
+            ShiftedSums sums;
+            if (!constants.template Sum<Scaled, Taps>(texels, sums)) {
+                sums.total = sums.red = sums.green = sums.blue = V::Zero();
+            }
+            V::Store(totalRed + k, V::Unpacklo16(sums.total, sums.red));
+            V::Store(totalRed + k + V::Pixels, V::Unpackhi16(sums.total, sums.red));
+            V::Store(greenBlue + k, V::Unpacklo16(sums.green, sums.blue));
+            V::Store(greenBlue + k + V::Pixels, V::Unpackhi16(sums.green, sums.blue));
+        }
+        ScalarBlendKernels().sumShifted(totalRed + k, greenBlue + k, top + k, bottom + k, count - k, sampling);
+    }
+
+    static void SumShifted(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
+                           int count, const ShiftedSampling& sampling)
+    {
+        bool scaled = RotationSampling::WeightScale(sampling.rule) < 256;
+        bool single = RotationSampling::OnlyFirstTexelWeighs(sampling);
+        (scaled ? (single ? SumShiftedTaps<true, 1> : SumShiftedTaps<true, 4>)
+                : (single ? SumShiftedTaps<false, 1> : SumShiftedTaps<false, 4>))(totalRed, greenBlue, top, bottom,
+                                                                                  count, sampling);
+    }
+
     static BlendKernels Make(const char* name)
     {
         return BlendKernels{.name = name,
@@ -1035,7 +1067,8 @@ struct VectorBlend
                             .copyWords16 = CopyWords16,
                             .fillSurface32 = FillSurface32,
                             .fillSurface565 = FillSurface565,
-                            .sampleShiftedOntoSurface = SampleShiftedOntoSurface};
+                            .sampleShiftedOntoSurface = SampleShiftedOntoSurface,
+                            .sumShifted = SumShifted};
     }
 };
 
