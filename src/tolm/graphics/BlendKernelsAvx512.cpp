@@ -4,6 +4,7 @@
 #include "graphics/BlendKernels.h"
 #include "graphics/RotationSampling.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__x86_64__)

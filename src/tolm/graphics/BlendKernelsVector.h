@@ -7,6 +7,7 @@
 #include "graphics/BlendKernels.h"
 #include "graphics/RotationSampling.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Tolm {
@@ -937,6 +938,21 @@ struct VectorBlend
         }
     };
 
+    // The texels of the last `rest` samples of a row, copied into blocks whose padding texels are clear.
+    struct PaddedTexels
+    {
+        alignas(64) uint32_t blocks[4][Step] = {};
+        const uint32_t* const texels[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
+
+        PaddedTexels(const uint32_t* top, const uint32_t* bottom, int rest)
+        {
+            std::copy_n(top, rest, blocks[0]);
+            std::copy_n(top + 1, rest, blocks[1]);
+            std::copy_n(bottom, rest, blocks[2]);
+            std::copy_n(bottom + 1, rest, blocks[3]);
+        }
+    };
+
     // The pixels after the last whole block go through the vector arithmetic too, in padded copies whose
     // padding texels are clear; the padding pixels are not copied back. A tail of a few pixels goes through
     // the plain row, which costs less than the copies and a block.
@@ -959,19 +975,10 @@ struct VectorBlend
             return;
         }
         alignas(64) uint32_t destBlock[Step] = {};
-        alignas(64) uint32_t texelBlocks[4][Step] = {};
-        for (int j = 0; j < rest; ++j) {
-            destBlock[j] = dest[k + j];
-            texelBlocks[0][j] = top[k + j];
-            texelBlocks[1][j] = top[k + j + 1];
-            texelBlocks[2][j] = bottom[k + j];
-            texelBlocks[3][j] = bottom[k + j + 1];
-        }
-        const uint32_t* const texels[4] = {texelBlocks[0], texelBlocks[1], texelBlocks[2], texelBlocks[3]};
-        op(destBlock, texels);
-        for (int j = 0; j < rest; ++j) {
-            dest[k + j] = destBlock[j];
-        }
+        std::copy_n(dest + k, rest, destBlock);
+        PaddedTexels padded(top + k, bottom + k, rest);
+        op(destBlock, padded.texels);
+        std::copy_n(destBlock, rest, dest + k);
     }
 
     template <template <bool, bool, int> class Op, bool Additive, bool White>
@@ -1009,8 +1016,22 @@ struct VectorBlend
         }
     }
 
-    // The sums a block at a time, stored as the planes are, in pairs; the samples after the last whole
-    // block take the plain row.
+    // The sums of a block, stored as the planes are, in pairs.
+    template <bool Scaled, int Taps>
+    static void SumBlock(const ShiftedConstants& constants, const uint32_t* const (&texels)[4], uint32_t* totalRed,
+                         uint32_t* greenBlue)
+    {
+        ShiftedSums sums;
+        if (!constants.template Sum<Scaled, Taps>(texels, sums)) {
+            sums.total = sums.red = sums.green = sums.blue = V::Zero();
+        }
+        V::Store(totalRed, V::Unpacklo16(sums.total, sums.red));
+        V::Store(totalRed + V::Pixels, V::Unpackhi16(sums.total, sums.red));
+        V::Store(greenBlue, V::Unpacklo16(sums.green, sums.blue));
+        V::Store(greenBlue + V::Pixels, V::Unpackhi16(sums.green, sums.blue));
+    }
+
+    // The sums a block at a time; the samples after the last whole block in padded copies, as above.
     template <bool Scaled, int Taps>
     static void SumShiftedTaps(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
                                int count, const ShiftedSampling& sampling)
@@ -1019,16 +1040,18 @@ struct VectorBlend
         int k = 0;
         for (; k + Step <= count; k += Step) {
             const uint32_t* const texels[4] = {top + k, top + k + 1, bottom + k, bottom + k + 1};
-            ShiftedSums sums;
-            if (!constants.template Sum<Scaled, Taps>(texels, sums)) {
-                sums.total = sums.red = sums.green = sums.blue = V::Zero();
-            }
-            V::Store(totalRed + k, V::Unpacklo16(sums.total, sums.red));
-            V::Store(totalRed + k + V::Pixels, V::Unpackhi16(sums.total, sums.red));
-            V::Store(greenBlue + k, V::Unpacklo16(sums.green, sums.blue));
-            V::Store(greenBlue + k + V::Pixels, V::Unpackhi16(sums.green, sums.blue));
+            SumBlock<Scaled, Taps>(constants, texels, totalRed + k, greenBlue + k);
         }
-        ScalarBlendKernels().sumShifted(totalRed + k, greenBlue + k, top + k, bottom + k, count - k, sampling);
+        int rest = count - k;
+        if (rest <= 0) {
+            return;
+        }
+        alignas(64) uint32_t totalRedBlock[Step];
+        alignas(64) uint32_t greenBlueBlock[Step];
+        PaddedTexels padded(top + k, bottom + k, rest);
+        SumBlock<Scaled, Taps>(constants, padded.texels, totalRedBlock, greenBlueBlock);
+        std::copy_n(totalRedBlock, rest, totalRed + k);
+        std::copy_n(greenBlueBlock, rest, greenBlue + k);
     }
 
     static void SumShifted(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
