@@ -603,6 +603,44 @@ TEST_P(KernelTest, ShiftedSumsMatchTheirFormulas)
     }
 }
 
+// Those sums onto 5-6-5 and 5-5-5 by the untinted spread rule: e = ((d << 16) | d) & K, scaled by
+// ((256 - total) >> 3) over 32 and kept to K, the 8-bit channels (sum >> 8) added at the layout's widths and
+// places, folded back as the low 16 bits of e | e >> 16; rows of every length with guards after them.
+TEST_P(KernelTest, SpreadSamplesMatchTheSpreadRule)
+{
+    for (uint32_t spread : {0x07E0F81Fu, 0x03E07C1Fu}) {
+        for (int length = 0; length <= 40; ++length) {
+            std::vector<uint32_t> totalRed, greenBlue;
+            std::vector<uint16_t> dest(std::size_t(length) + 20);
+            for (int k = 0; k < length; ++k) {
+                uint32_t total = Next() % 256;
+                auto channelSum = [&] { return total * (Next() % 256); };
+                uint32_t red = channelSum();
+                totalRed.push_back(total | red << 16);
+                uint32_t green = channelSum();
+                greenBlue.push_back(green | channelSum() << 16);
+            }
+            for (uint16_t& d : dest) {
+                d = uint16_t(Next());
+            }
+            std::vector<uint16_t> out = dest;
+            GetParam()->sampleSpread16(out.data(), totalRed.data(), greenBlue.data(), length, spread);
+            for (std::size_t k = 0; k < out.size(); ++k) {
+                uint32_t wanted = dest[k];
+                if (k < std::size_t(length)) {
+                    uint32_t e = ((dest[k] << 16) | dest[k]) & spread;
+                    e = ((((256 - (totalRed[k] & 0xFFFF)) >> 3) * e) >> 5) & spread;
+                    uint32_t r8 = totalRed[k] >> 24, g8 = (greenBlue[k] & 0xFFFF) >> 8, b8 = greenBlue[k] >> 24;
+                    e += spread == 0x07E0F81F ? ((g8 >> 2) << 21) + ((r8 >> 3) << 11) + (b8 >> 3)
+                                              : ((g8 >> 3) << 21) + ((r8 >> 3) << 10) + (b8 >> 3);
+                    wanted = (e | (e >> 16)) & 0xFFFF;
+                }
+                ASSERT_EQ(out[k], wanted) << "pixel " << k << " of " << length << std::hex << " spread " << spread;
+            }
+        }
+    }
+}
+
 TEST_P(KernelTest, EveryRowLengthGivesTheSamePixels)
 {
     BlendTint grey{100, 100, 100, 200};

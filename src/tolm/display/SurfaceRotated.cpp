@@ -13,6 +13,7 @@
 #include "graphics/RotationSampling.h"
 #include "graphics/SoftwareDraw.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace Tolm {
@@ -36,20 +37,11 @@ template <uint32_t K>
 struct RotatedSpreadWhite
 {
     using Pixel = uint16_t;
+    static constexpr uint32_t Mask = K;
 
     [[gnu::always_inline]] Pixel operator()(Pixel d, const Sums& sums) const
     {
-        uint32_t k = 256 - sums.total;
-        uint32_t e = (((k >> 3) * Spread<K>(d)) >> 5) & K;
-        uint32_t red = sums.red >> 8;
-        uint32_t green = sums.green >> 8;
-        uint32_t blue = sums.blue >> 8;
-        if constexpr (K == kSpread565) {
-            e += ((green >> 2) << 21) + ((red >> 3) << 11) + (blue >> 3);
-        } else {
-            e += ((green >> 3) << 21) + ((red >> 3) << 10) + (blue >> 3);
-        }
-        return Pixel(Fold(e));
+        return SurfacePixelRules::SampleSpreadWhite(d, sums.total, sums.red, sums.green, sums.blue, K);
     }
 };
 
@@ -187,8 +179,13 @@ bool ShiftsOntoRgb32(const LockedSurface& surface, const RotatedPlan& plan)
            surface.green.mask == 0x0000FF00 && surface.blue.mask == 0x000000FF;
 }
 
+template <typename Rule>
+constexpr bool SpreadsWhite =
+    std::is_same_v<Rule, RotatedSpreadWhite<kSpread565>> || std::is_same_v<Rule, RotatedSpreadWhite<kSpread555>>;
+
 // A draw that is only moved onto any other layout: the kernels sum each row's samples, as the sampling of
-// each pixel would, and the layout's rule combines every sum with its pixel.
+// each pixel would, and the layout's rule combines every sum with its pixel (the untinted spread rule a
+// row at a time in the kernels too).
 template <typename Rule, typename Texels>
 void DrawShiftedSpans(const LockedSurface& surface, const RotatedPlan& plan, const Texels& texels, const Rule& rule,
                       const SampleRule& sampleRule)
@@ -204,6 +201,11 @@ void DrawShiftedSpans(const LockedSurface& surface, const RotatedPlan& plan, con
                                        int count, const ShiftedSampling& sampling) {
                                        sum(totalRed.data(), greenBlue.data(), top, bottom, count, sampling);
                                        Pixel* dest = surface.At<Pixel>(int(column), row);
+                                       if constexpr (SpreadsWhite<Rule>) {
+                                           ActiveBlendKernels().sampleSpread16(dest, totalRed.data(), greenBlue.data(),
+                                                                               count, Rule::Mask);
+                                           return;
+                                       }
                                        for (int k = 0; k < count; ++k) {
                                            Sums sums;
                                            sums.total = totalRed[std::size_t(k)] & 0xFFFF;

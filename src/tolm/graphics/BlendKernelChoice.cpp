@@ -124,6 +124,14 @@ struct KernelWorkload
         });
     }
 
+    void Exercise(SampleSpreadRow kernel)
+    {
+        EachRow([&](std::size_t at, int width) {
+            kernel(reinterpret_cast<uint16_t*>(&dest[at]), &source[at], &source[at + Stride], width,
+                   SurfacePixelRules::kSpread565);
+        });
+    }
+
     // Four source rows summed across the screen's width.
     void Exercise(StretchColumnsRow kernel)
     {
@@ -190,6 +198,7 @@ constexpr BlendKernelOperation operations[] = {
     Operation<&BlendKernels::fillSurface565>("fillSurface565"),
     Operation<&BlendKernels::sampleShiftedOntoSurface>("sampleShiftedOntoSurface"),
     Operation<&BlendKernels::sumShifted>("sumShifted"),
+    Operation<&BlendKernels::sampleSpread16>("sampleSpread16"),
 };
 
 // Five rounds of every operation of every set take about two milliseconds; a machine so loaded that

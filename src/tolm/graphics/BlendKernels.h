@@ -96,6 +96,11 @@ using SampleRow = void (*)(uint32_t* dest, const uint32_t* top, const uint32_t* 
 using SumShiftedRow = void (*)(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
                                int count, const ShiftedSampling& sampling);
 
+// Those sums onto a 5-6-5 or 5-5-5 surface's row by the untinted spread rule (see
+// SurfacePixelRules::SampleSpreadWhite); every pixel is written.
+using SampleSpreadRow = void (*)(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count,
+                                 uint32_t spread);
+
 // A translucent fill of a display surface's row: each pixel becomes the colour, already weighed into the
 // surface's channels, plus its own channels scaled by k = 256 - alpha, in one plain sum of words.
 template <typename Pixel>
@@ -175,6 +180,7 @@ struct BlendKernels
     // with the tint already scaled by its alpha (white for an untinted draw).
     SampleRow sampleShiftedOntoSurface;
     SumShiftedRow sumShifted;
+    SampleSpreadRow sampleSpread16;
 };
 
 const BlendKernels& ScalarBlendKernels();

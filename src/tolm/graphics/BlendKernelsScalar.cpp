@@ -285,6 +285,14 @@ void SumShifted(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, co
                                                                                                bottom, count, sampling);
 }
 
+void SampleSpread16(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count, uint32_t spread)
+{
+    for (int k = 0; k < count; ++k) {
+        dest[k] = SurfacePixelRules::SampleSpreadWhite(dest[k], totalRed[k] & 0xFFFF, totalRed[k] >> 16,
+                                                       greenBlue[k] & 0xFFFF, greenBlue[k] >> 16, spread);
+    }
+}
+
 void BlendPremultiplied(uint32_t* dest, const uint32_t* source, int count, const BlendTint&)
 {
     for (int i = 0; i < count; ++i) {
@@ -424,7 +432,8 @@ const BlendKernels& ScalarBlendKernels()
                                       .fillSurface32 = FillSurface32,
                                       .fillSurface565 = FillSurface565,
                                       .sampleShiftedOntoSurface = SampleShiftedOntoSurface,
-                                      .sumShifted = SumShifted};
+                                      .sumShifted = SumShifted,
+                                      .sampleSpread16 = SampleSpread16};
     return kernels;
 }
 

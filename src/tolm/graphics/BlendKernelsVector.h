@@ -1064,6 +1064,44 @@ struct VectorBlend
                                                                                   count, sampling);
     }
 
+    // The untinted spread rule on each sample's sums, a register of pixels at a time in 32-bit lanes as the
+    // plain rule's arithmetic runs; the pixels after the last whole register take the plain row.
+    template <uint32_t Mask>
+    static void SampleSpreadRows(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count)
+    {
+        const Reg spread = V::Set32(Mask);
+        const Reg low = V::Set32(0xFFFF);
+        int i = 0;
+        for (; i + V::Pixels <= count; i += V::Pixels) {
+            Reg sums = V::Load(totalRed + i);
+            Reg greenBlueSums = V::Load(greenBlue + i);
+            Reg share = V::template Srli32<3>(V::Sub32(V::Set32(256), V::And(sums, low)));
+            Reg e = V::And(V::template Srli32<5>(V::Mullo32(share, Spread(V::LoadWords16(dest + i), spread))), spread);
+            Reg red = V::template Srli32<24>(sums);
+            Reg green = V::template Srli32<8>(V::And(greenBlueSums, low));
+            Reg blue = V::template Srli32<24>(greenBlueSums);
+            Reg added;
+            if constexpr (Mask == SurfacePixelRules::kSpread565) {
+                added = V::Add32(V::template Slli32<21>(V::template Srli32<2>(green)),
+                                 V::template Slli32<11>(V::template Srli32<3>(red)));
+            } else {
+                added = V::Add32(V::template Slli32<21>(V::template Srli32<3>(green)),
+                                 V::template Slli32<10>(V::template Srli32<3>(red)));
+            }
+            added = V::Add32(added, V::template Srli32<3>(blue));
+            V::StoreWords16(dest + i, Fold(V::Add32(e, added)));
+        }
+        ScalarBlendKernels().sampleSpread16(dest + i, totalRed + i, greenBlue + i, count - i, Mask);
+    }
+
+    static void SampleSpread16(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count,
+                               uint32_t spread)
+    {
+        (spread == SurfacePixelRules::kSpread565
+             ? SampleSpreadRows<SurfacePixelRules::kSpread565>
+             : SampleSpreadRows<SurfacePixelRules::kSpread555>)(dest, totalRed, greenBlue, count);
+    }
+
     static BlendKernels Make(const char* name)
     {
         return BlendKernels{.name = name,
@@ -1091,7 +1129,8 @@ struct VectorBlend
                             .fillSurface32 = FillSurface32,
                             .fillSurface565 = FillSurface565,
                             .sampleShiftedOntoSurface = SampleShiftedOntoSurface,
-                            .sumShifted = SumShifted};
+                            .sumShifted = SumShifted,
+                            .sampleSpread16 = SampleSpread16};
     }
 };
 

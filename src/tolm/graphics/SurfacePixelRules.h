@@ -45,6 +45,21 @@ inline constexpr uint32_t kSpread555 = 0x03E07C1F;
     return uint16_t(Fold((Spread(uint16_t(s), spread) * f + Spread(d, spread) * (q >> 3)) >> 5 & spread));
 }
 
+// A bilinear sample (total weight and channel sums, as RotationSampling sums them) onto 5-6-5 or 5-5-5 in
+// RGB order, untinted: the destination scaled by the 5-bit share (256 - total) >> 3 on the spread word, the
+// sample's 8-bit channels (sums >> 8) cut to the layout's widths and added there.
+[[gnu::always_inline]] inline uint16_t SampleSpreadWhite(uint16_t d, uint32_t total, uint32_t red, uint32_t green,
+                                                         uint32_t blue, uint32_t spread)
+{
+    uint32_t e = ((((256 - total) >> 3) * Spread(d, spread)) >> 5) & spread;
+    uint32_t r = red >> 8;
+    uint32_t g = green >> 8;
+    uint32_t b = blue >> 8;
+    e += spread == kSpread565 ? ((g >> 2) << 21) + ((r >> 3) << 11) + (b >> 3)
+                              : ((g >> 3) << 21) + ((r >> 3) << 10) + (b >> 3);
+    return uint16_t(Fold(e));
+}
+
 // The surface's red, green and blue masks.
 struct ChannelMasks
 {
