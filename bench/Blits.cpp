@@ -173,7 +173,7 @@ struct Case
 };
 
 // The rewritten cases copy the whole screen before each draw: a fixed count of draws keeps them short.
-constexpr int RewrittenDraws = 400;
+constexpr int RewrittenDraws = 1500;
 
 const Color Tint(255, 160, 64, 200);
 

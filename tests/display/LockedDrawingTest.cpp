@@ -91,6 +91,11 @@ protected:
         image->SetBits(pixels.data(), width, int(pixels.size()) / width, true);
         return image;
     }
+
+    // Draws moved by fractions of a pixel onto the layout over random values (kept to `values`), from
+    // direct and palette pictures, tinted or not, blended or added, at whole and fractional places and cut
+    // by the clip, each pixel against `rule` walked over the draw by RotationReference::Draw.
+    void ExpectFractionalBlitsToFollow(SurfaceLayout layout, RotationReference::PixelRule rule, uint32_t values);
 };
 
 } // namespace
@@ -595,14 +600,11 @@ std::vector<uint32_t> MixedPixels(int width, int height, uint32_t colours, uint3
 
 } // namespace
 
-// A draw moved by a fraction of a pixel onto x8-8-8 goes to the blend kernels a row at a time (the suite
-// runs under every kernel set): its pixels are those of the surface's own rules, worked out pixel by
-// pixel from them (tests/graphics/RotationReference.h), over destinations whose top bytes hold anything,
-// from direct and palette pictures, tinted or not, blended or added, at whole and fractional places and
-// cut by the clip.
-TEST_F(LockedDrawingTest, FractionalBlitsOntoThirtyTwoBitsFollowTheSurfaceRules)
+void LockedDrawingTest::ExpectFractionalBlitsToFollow(SurfaceLayout layout, RotationReference::PixelRule rule,
+                                                      uint32_t values)
 {
-    InitOn(SurfaceLayout::Xrgb8888);
+    SCOPED_TRACE(int(layout));
+    InitOn(layout);
     constexpr int Width = 45;
     constexpr int Height = 9;
     std::vector<uint32_t> pixels = MixedPixels(Width, Height, 40, 3);
@@ -631,20 +633,30 @@ TEST_F(LockedDrawingTest, FractionalBlitsOntoThirtyTwoBitsFollowTheSurfaceRules)
             auto target = Target(80, 16, 0);
             RotationReference::Canvas expected{80, 16, std::vector<uint32_t>(80 * 16)};
             ForEachValue(*target, [&](uint32_t& v, int x, int y) {
-                v = uint32_t(random());
+                v = uint32_t(random()) & values;
                 expected.At(x, y) = v;
             });
             target->BlitF(source, c.x, c.y, Rect(0, 0, Width, Height), c.clip, c.color, c.mode);
             RotationReference::Draw(
                 expected, {Width, Height, pixels}, c.x, c.y, {c.clip.x, c.clip.y, c.clip.width, c.clip.height},
                 {uint32_t(c.color.red), uint32_t(c.color.green), uint32_t(c.color.blue), uint32_t(c.color.alpha)},
-                c.mode, 0, 0, 0, RotationReference::SurfacePixel);
+                c.mode, 0, 0, 0, rule);
             ForEachValue(*target, [&](uint32_t& v, int x, int y) {
                 ASSERT_EQ(v, expected.At(x, y)) << "at " << x << ", " << y << " drawn at " << c.x << ", " << c.y
                                                 << " mode " << c.mode << (source == palette.get() ? " palette" : "");
             });
         }
     }
+}
+
+// A draw moved by a fraction of a pixel onto x8-8-8 goes to the blend kernels a row at a time (the suite
+// runs under every kernel set): its pixels are those of the surface's own rules, worked out pixel by
+// pixel from them (tests/graphics/RotationReference.h), over destinations whose top bytes hold anything,
+// from direct and palette pictures, tinted or not, blended or added, at whole and fractional places and
+// cut by the clip.
+TEST_F(LockedDrawingTest, FractionalBlitsOntoThirtyTwoBitsFollowTheSurfaceRules)
+{
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Xrgb8888, RotationReference::SurfacePixel, 0xFFFFFFFF);
 }
 
 // One bilinear sample onto a 16-bit surface pixel by the surface's rules, written out from them for the
@@ -721,57 +733,10 @@ uint32_t SixteenBitSample(uint32_t d, const uint32_t (&t)[4], uint32_t fu, uint3
 // palette pictures, untinted, tinted and added, cut by the clip.
 TEST_F(LockedDrawingTest, FractionalBlitsOntoSixteenBitsFollowTheSurfaceRules)
 {
-    const std::pair<SurfaceLayout, RotationReference::PixelRule> layouts[] = {
-        {SurfaceLayout::Rgb565, SixteenBitSample<SurfaceLayout::Rgb565>},
-        {SurfaceLayout::Rgb555, SixteenBitSample<SurfaceLayout::Rgb555>},
-        {SurfaceLayout::Bgr565, SixteenBitSample<SurfaceLayout::Bgr565>},
-        {SurfaceLayout::Xrgb4444, SixteenBitSample<SurfaceLayout::Xrgb4444>}};
-    constexpr int Width = 45;
-    constexpr int Height = 9;
-    std::vector<uint32_t> pixels = MixedPixels(Width, Height, 40, 3);
-    struct Case
-    {
-        Color color;
-        int mode;
-        float x, y;
-        Rect clip;
-    };
-    const Rect all(0, 0, 80, 16);
-    const Case cases[] = {{Color::White, 0, 3.3f, 2.6f, all},
-                          {Color(200, 100, 30, 180), 0, 5.7f, 1.2f, all},
-                          {Color(255, 255, 255, 3), 0, 7.5f, 3.5f, all},
-                          {Color::White, 0, 4, 3, all},
-                          {Color::White, 1, 2.2f, 5.8f, all},
-                          {Color(90, 255, 0, 200), 1, 30.1f, 2.9f, all},
-                          {Color::White, 0, -10.4f, 5.5f, Rect(3, 2, 50, 9)}};
-    std::mt19937 random(29);
-    for (const auto& [layout, rule] : layouts) {
-        SCOPED_TRACE(int(layout));
-        InitOn(layout);
-        auto direct = Source(pixels, Width);
-        auto palette = Source(pixels, Width);
-        ASSERT_TRUE(palette->ConvertToPalette());
-        for (const Case& c : cases) {
-            for (MemoryImage* source : {direct.get(), palette.get()}) {
-                auto target = Target(80, 16, 0);
-                RotationReference::Canvas expected{80, 16, std::vector<uint32_t>(80 * 16)};
-                ForEachValue(*target, [&](uint32_t& v, int x, int y) {
-                    v = uint32_t(random()) & 0xFFFF;
-                    expected.At(x, y) = v;
-                });
-                target->BlitF(source, c.x, c.y, Rect(0, 0, Width, Height), c.clip, c.color, c.mode);
-                RotationReference::Draw(
-                    expected, {Width, Height, pixels}, c.x, c.y, {c.clip.x, c.clip.y, c.clip.width, c.clip.height},
-                    {uint32_t(c.color.red), uint32_t(c.color.green), uint32_t(c.color.blue), uint32_t(c.color.alpha)},
-                    c.mode, 0, 0, 0, rule);
-                ForEachValue(*target, [&](uint32_t& v, int x, int y) {
-                    ASSERT_EQ(v, expected.At(x, y))
-                        << "at " << x << ", " << y << " drawn at " << c.x << ", " << c.y << " mode " << c.mode
-                        << (source == palette.get() ? " palette" : "");
-                });
-            }
-        }
-    }
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Rgb565, SixteenBitSample<SurfaceLayout::Rgb565>, 0xFFFF);
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Rgb555, SixteenBitSample<SurfaceLayout::Rgb555>, 0xFFFF);
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Bgr565, SixteenBitSample<SurfaceLayout::Bgr565>, 0xFFFF);
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Xrgb4444, SixteenBitSample<SurfaceLayout::Xrgb4444>, 0xFFFF);
 }
 
 // A palette picture's runs onto x8-8-8 go to the blend kernels as a direct picture's do, its words looked
