@@ -7,17 +7,22 @@
 // alpha vignette, as before; the game's own "loading_progress.png" (mostly clear), "loading_back.png"
 // (opaque), a brick of the board and the particles' soft glow, all from the built data set.
 // Small pictures are drawn at 1,000 random places in turn, whole-screen ones at the origin; a destination
-// with alpha is restored outside the timing once every place has been drawn on. Our kernel set is named
-// in each of our benchmarks' labels: QUENDARA_BLEND_KERNELS=avx2 measures the AVX2 set. Last, whole
-// frames of the title screen onto the screen image as the display makes it now and as it did before.
+// with alpha is restored outside the timing once every place has been drawn on. The "rewritten" cases
+// rewrite the whole destination before every draw, outside the timing, as every frame rewrites the screen:
+// what a draw then costs is what it reads and writes from outside the nearest caches. Our benchmarks'
+// labels name the kernel version that drew them, measured fastest at start-up or named by
+// QUENDARA_BLEND_KERNELS (avx512, avx2, sse2, scalar). Last, whole frames of the title screen onto the
+// screen image as the display makes it now and as it did before.
 #include "graphics/BlendKernels.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "support/KernelLabel.h"
 #include "support/References.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -163,7 +168,12 @@ struct Case
     bool tinted;
     bool destAlpha;
     PictureKind picture;
+    // The whole destination rewritten before every draw.
+    bool rewritten = false;
 };
+
+// The rewritten cases copy the whole screen before each draw: a fixed count of draws keeps them short.
+constexpr int RewrittenDraws = 1500;
 
 const Color Tint(255, 160, 64, 200);
 
@@ -171,7 +181,7 @@ const Color Tint(255, 160, 64, 200);
 class Scene
 {
 public:
-    explicit Scene(const Case& c) : picture(GetPicture(c.picture)), restored(c.destAlpha)
+    explicit Scene(const Case& c) : picture(GetPicture(c.picture)), restored(c.destAlpha), rewritten(c.rewritten)
     {
         source.SetBits(picture.pixels.data(), picture.width, picture.height, true);
         pristine = MakeBackground(c.destAlpha);
@@ -194,8 +204,9 @@ public:
         return true;
     }
 
-    // Restores a destination with alpha, outside the timing, once every place has been drawn on: draws
-    // over it raise its alphas, and what a blend costs there depends on them. Over an opaque destination
+    // Restores a destination with alpha, outside the timing, once every place has been drawn on (a
+    // rewritten one is restored before every draw): draws over it raise its alphas, and what a blend
+    // costs there depends on them. Over an opaque destination
     // nothing changes the cost, and the restoring would only flush the caches.
     void NextPlace(benchmark::State& state)
     {
@@ -203,11 +214,26 @@ public:
             return;
         }
         place = 0;
-        if (restored) {
+        if (restored && !rewritten) {
             state.PauseTiming();
             std::memcpy(dest.GetBits(), pristine.data(), pristine.size() * sizeof(uint32_t));
             state.ResumeTiming();
         }
+    }
+
+    // Times one draw at the current place, after rewriting the destination for the rewritten cases.
+    template <typename Draw>
+    void Time(benchmark::State& state, Draw draw)
+    {
+        if (!rewritten) {
+            draw(X(), Y());
+            return;
+        }
+        std::memcpy(dest.GetBits(), pristine.data(), pristine.size() * sizeof(uint32_t));
+        auto start = std::chrono::steady_clock::now();
+        draw(X(), Y());
+        benchmark::ClobberMemory();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 
     int X() const { return places[place].first; }
@@ -222,7 +248,24 @@ public:
     std::vector<std::pair<int, int>> places;
     std::size_t place = 0;
     bool restored;
+    bool rewritten;
 };
+
+// The kernel our blit of the case runs.
+std::string OperationOf(const Case& c, const MemoryImage& source)
+{
+    if (c.mode == Mode::Additive) {
+        std::string add = c.tinted ? "addTinted" : "addWhite";
+        return source.hasPartialAlpha ? add + "Weighted" : add;
+    }
+    if (c.tinted) {
+        return "blendTinted";
+    }
+    if (c.destAlpha) {
+        return "blendWhite";
+    }
+    return source.hasPartialAlpha || source.hasTransparency ? "blitOntoOpaque" : "memcpy";
+}
 
 void SetPixelCounters(benchmark::State& state, const Scene& scene)
 {
@@ -240,10 +283,10 @@ void Ours(benchmark::State& state, Case c)
     int drawMode = c.mode == Mode::Normal ? DrawModeNormal : DrawModeAdditive;
     Rect all(0, 0, scene.Width(), scene.Height());
     for (auto _ : state) {
-        scene.dest.Blit(&scene.source, scene.X(), scene.Y(), all, color, drawMode);
+        scene.Time(state, [&](int x, int y) { scene.dest.Blit(&scene.source, x, y, all, color, drawMode); });
         scene.NextPlace(state);
     }
-    state.SetLabel(ActiveBlendKernels().name);
+    state.SetLabel(KernelLabel(OperationOf(c, scene.source)));
     SetPixelCounters(state, scene);
 }
 
@@ -262,8 +305,10 @@ void Sdl(benchmark::State& state, Case c, bool runLengths)
     }
     SDL_SetSurfaceRLE(source, runLengths ? 1 : 0);
     for (auto _ : state) {
-        SDL_Rect to{scene.X(), scene.Y(), scene.Width(), scene.Height()};
-        SDL_BlitSurface(source, nullptr, dest, &to);
+        scene.Time(state, [&](int x, int y) {
+            SDL_Rect to{x, y, scene.Width(), scene.Height()};
+            SDL_BlitSurface(source, nullptr, dest, &to);
+        });
         scene.NextPlace(state);
     }
     // SDL encodes the runs at the first blit, and only where its encoding serves the draw.
@@ -294,8 +339,9 @@ void Pixman(benchmark::State& state, Case c)
     }
     pixman_op_t op = c.mode == Mode::Normal ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
     for (auto _ : state) {
-        pixman_image_composite32(op, source, mask, dest, 0, 0, 0, 0, scene.X(), scene.Y(), scene.Width(),
-                                 scene.Height());
+        scene.Time(state, [&](int x, int y) {
+            pixman_image_composite32(op, source, mask, dest, 0, 0, 0, 0, x, y, scene.Width(), scene.Height());
+        });
         scene.NextPlace(state);
     }
     if (mask) {
@@ -317,12 +363,14 @@ void RowCopies(benchmark::State& state, Case c)
     uint32_t* pixels = scene.dest.GetBits();
     std::size_t rowBytes = std::size_t(scene.Width()) * sizeof(uint32_t);
     for (auto _ : state) {
-        uint32_t* to = pixels + std::size_t(scene.Y()) * ScreenWidth + std::size_t(scene.X());
-        for (int row = 0; row < scene.Height(); ++row) {
-            std::memcpy(to + std::size_t(row) * ScreenWidth, from + std::size_t(row) * std::size_t(scene.Width()),
-                        rowBytes);
-        }
-        benchmark::ClobberMemory();
+        scene.Time(state, [&](int x, int y) {
+            uint32_t* to = pixels + std::size_t(y) * ScreenWidth + std::size_t(x);
+            for (int row = 0; row < scene.Height(); ++row) {
+                std::memcpy(to + std::size_t(row) * ScreenWidth, from + std::size_t(row) * std::size_t(scene.Width()),
+                            rowBytes);
+            }
+            benchmark::ClobberMemory();
+        });
         scene.NextPlace(state);
     }
     SetPixelCounters(state, scene);
@@ -379,7 +427,11 @@ void Register(const char* name, Case c)
 {
     std::string suffix = std::string("/") + Info(c.picture).name;
     auto add = [&](const char* reference, auto function) {
-        benchmark::RegisterBenchmark((std::string(name) + "/" + reference + suffix).c_str(), function, c);
+        auto* benchmark =
+            benchmark::RegisterBenchmark((std::string(name) + "/" + reference + suffix).c_str(), function, c);
+        if (c.rewritten) {
+            benchmark->UseManualTime()->Iterations(RewrittenDraws);
+        }
     };
     add("ours", Ours);
     add("sdl2", [](benchmark::State& state, Case drawn) { Sdl(state, drawn, false); });
@@ -393,6 +445,8 @@ void Register(const char* name, Case c)
 
 int RegisterAll()
 {
+    // The kernels are measured at their first use: here, not inside a benchmark's timing.
+    ActiveBlendKernels();
     for (PictureKind synthetic : {PictureKind::Sprite, PictureKind::Overlay}) {
         Register("normal_untinted_opaque_dest", {Mode::Normal, false, false, synthetic});
         Register("normal_untinted_alpha_dest", {Mode::Normal, false, true, synthetic});
@@ -408,6 +462,14 @@ int RegisterAll()
     }
     Register("normal_tinted_opaque_dest", {Mode::Normal, true, false, PictureKind::Brick});
     Register("additive_untinted", {Mode::Additive, false, false, PictureKind::Particle});
+    // Every picture again onto a destination rewritten before each draw, as the game's screen is.
+    for (PictureKind picture : {PictureKind::Sprite, PictureKind::Brick, PictureKind::Particle,
+                                PictureKind::LoadingProgress, PictureKind::LoadingBack}) {
+        Register("normal_untinted_rewritten_opaque_dest", {Mode::Normal, false, false, picture, true});
+    }
+    Register("normal_untinted_rewritten_alpha_dest", {Mode::Normal, false, true, PictureKind::Sprite, true});
+    Register("additive_untinted_rewritten_dest", {Mode::Additive, false, false, PictureKind::Sprite, true});
+    Register("additive_untinted_rewritten_dest", {Mode::Additive, false, false, PictureKind::Particle, true});
     for (auto [frame, name] :
          {std::pair(TitleFrame::Splash, "splash"), std::pair(TitleFrame::LoadingBar, "loading_bar")}) {
         benchmark::RegisterBenchmark((std::string("title_frame/") + name + "/forced_opaque_screen").c_str(),

@@ -4,17 +4,21 @@
 // and ADD of premultiplied pixels), fills (against SDL_FillRect and pixman_fill), half-alpha fills and the
 // modal windows' dim (against pixman's OVER of the premultiplied colour), a 400 x 300 picture
 // stretched to 800 x 600 (against SDL_BlitScaled) and the sprite turned by half a radian 100 times
-// (against pixman with a bilinear transform), and row copies of the frame (memcpy). Read the figures as
-// ratios.
+// (against pixman with a bilinear transform), and row copies of the frame (memcpy). The sprites again onto a
+// screen rewritten before every hundred of them, outside the timing, as every frame rewrites it, and the
+// untinted blends against SDL2's run-length encoding too; the stretch against pixman's nearest filter as
+// well. Our benchmarks' labels name the kernel version that drew them. Read the figures as ratios.
 #include "app/TolmAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "platform/DirectDrawSeam.h"
 #include "platform/VideoSystem.h"
 #include "platform/Window.h"
+#include "support/KernelLabel.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +82,8 @@ public:
         sprite = Load(Picture(SpriteSize, SpriteSize, 3), SpriteSize, SpriteSize);
         if (ready) {
             const Platform::DDSURFACEDESC2& lock = target->lockDesc;
+            background.assign(static_cast<const uint8_t*>(lock.surface),
+                              static_cast<const uint8_t*>(lock.surface) + std::size_t(lock.pitch) * FrameHeight);
             uint32_t sdlFormat = layout == SurfaceLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
             sdlTarget = SDL_CreateRGBSurfaceWithFormatFrom(lock.surface, FrameWidth, FrameHeight,
                                                            int(SDL_BITSPERPIXEL(sdlFormat)), lock.pitch, sdlFormat);
@@ -114,7 +120,11 @@ public:
         std::vector<uint32_t> premultiplied;
     };
 
+    // The screen's pixels as made, which a rewrite puts back.
+    void Rewrite() const { std::memcpy(target->lockDesc.surface, background.data(), background.size()); }
+
     bool ready = false;
+    std::vector<uint8_t> background;
     std::unique_ptr<TolmAppBase> app;
     std::unique_ptr<DDInterface> display;
     std::unique_ptr<Platform::Window> window;
@@ -161,16 +171,28 @@ enum class Draw
     Added,
 };
 
+struct BlitCase
+{
+    SurfaceLayout layout;
+    Draw draw;
+    bool sprites;
+    // The screen rewritten before each iteration.
+    bool rewritten;
+};
+
+// A rewritten screen costs a copy of it per iteration: a fixed count keeps those cases short.
+constexpr int RewrittenFrames = 300;
+
 // The frame once, or the sprite 100 times over the frame, per iteration.
 template <typename Blit>
-void MeasureBlits(benchmark::State& state, Stage& stage, bool sprites, Blit blit)
+void MeasureBlits(benchmark::State& state, Stage& stage, const BlitCase& c, Blit blit)
 {
     if (!stage.ready) {
         state.SkipWithError("no display");
         return;
     }
-    for (auto _ : state) {
-        if (sprites) {
+    auto draw = [&] {
+        if (c.sprites) {
             for (int i = 0; i < SpriteDraws; ++i) {
                 blit(*stage.sprite, (i * 97) % (FrameWidth - SpriteSize), (i * 53) % (FrameHeight - SpriteSize));
             }
@@ -178,55 +200,85 @@ void MeasureBlits(benchmark::State& state, Stage& stage, bool sprites, Blit blit
             blit(*stage.frame, 0, 0);
         }
         benchmark::ClobberMemory();
+    };
+    for (auto _ : state) {
+        if (!c.rewritten) {
+            draw();
+            continue;
+        }
+        stage.Rewrite();
+        auto start = std::chrono::steady_clock::now();
+        draw();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    int64_t pixels = sprites ? int64_t(SpriteDraws) * SpriteSize * SpriteSize : int64_t(FrameWidth) * FrameHeight;
+    int64_t pixels = c.sprites ? int64_t(SpriteDraws) * SpriteSize * SpriteSize : int64_t(FrameWidth) * FrameHeight;
     state.SetItemsProcessed(int64_t(state.iterations()) * pixels);
 }
 
-void Ours(benchmark::State& state, SurfaceLayout layout, Draw draw, bool sprites)
+// The kernel our blit runs on the layout, or none where each pixel takes the surface's rule.
+const char* OperationOf(const BlitCase& c)
 {
-    Stage stage(layout);
-    Color color = draw == Draw::Tinted ? Tint : Color::White;
-    int mode = draw == Draw::Added ? 1 : 0;
-    MeasureBlits(state, stage, sprites, [&](Stage::Source& s, int x, int y) {
-        stage.target->Blit(s.image.get(), x, y, Rect(0, 0, s.image->width, s.image->height), color, mode);
-    });
+    bool sixteen = c.layout == SurfaceLayout::Rgb565;
+    switch (c.draw) {
+    case Draw::Plain:
+        return sixteen ? "blendSpread16" : "blendPremultiplied";
+    case Draw::Tinted:
+        return sixteen ? "blendMaskedTinted16" : "blendPremultipliedTinted";
+    case Draw::Added:
+        return sixteen ? "per pixel" : "addOntoSurface";
+    }
+    return "";
 }
 
-void Sdl(benchmark::State& state, SurfaceLayout layout, Draw draw, bool sprites)
+void Ours(benchmark::State& state, BlitCase c)
 {
-    Stage stage(layout);
+    Stage stage(c.layout);
+    Color color = c.draw == Draw::Tinted ? Tint : Color::White;
+    int mode = c.draw == Draw::Added ? 1 : 0;
+    MeasureBlits(state, stage, c, [&](Stage::Source& s, int x, int y) {
+        stage.target->Blit(s.image.get(), x, y, Rect(0, 0, s.image->width, s.image->height), color, mode);
+    });
+    state.SetLabel(KernelLabel(OperationOf(c)));
+}
+
+void Sdl(benchmark::State& state, BlitCase c, bool runLengths)
+{
+    Stage stage(c.layout);
     for (Stage::Source* s : {stage.frame.get(), stage.sprite.get()}) {
-        SDL_SetSurfaceBlendMode(s->sdl, draw == Draw::Added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        if (draw == Draw::Tinted) {
+        SDL_SetSurfaceBlendMode(s->sdl, c.draw == Draw::Added ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        if (c.draw == Draw::Tinted) {
             SDL_SetSurfaceColorMod(s->sdl, uint8_t(Tint.red), uint8_t(Tint.green), uint8_t(Tint.blue));
             SDL_SetSurfaceAlphaMod(s->sdl, uint8_t(Tint.alpha));
         }
+        SDL_SetSurfaceRLE(s->sdl, runLengths ? 1 : 0);
     }
-    MeasureBlits(state, stage, sprites, [&](Stage::Source& s, int x, int y) {
+    MeasureBlits(state, stage, c, [&](Stage::Source& s, int x, int y) {
         SDL_Rect at{x, y, s.sdl->w, s.sdl->h};
         SDL_BlitSurface(s.sdl, nullptr, stage.sdlTarget, &at);
     });
+    if (runLengths) {
+        state.SetLabel((stage.sprite->sdl->flags & SDL_RLEACCEL) != 0 ? "run-length encoded" : "not encoded");
+    }
 }
 
-void Pixman(benchmark::State& state, SurfaceLayout layout, Draw draw, bool sprites)
+void Pixman(benchmark::State& state, BlitCase c)
 {
-    Stage stage(layout);
+    Stage stage(c.layout);
     pixman_image_t* mask = nullptr;
-    if (draw == Draw::Tinted) {
+    if (c.draw == Draw::Tinted) {
         pixman_color_t tint{uint16_t(Tint.alpha * 257), uint16_t(Tint.alpha * 257), uint16_t(Tint.alpha * 257),
                             uint16_t(Tint.alpha * 257)};
         mask = pixman_image_create_solid_fill(&tint);
     }
-    pixman_op_t op = draw == Draw::Added ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    MeasureBlits(state, stage, sprites, [&](Stage::Source& s, int x, int y) {
+    pixman_op_t op = c.draw == Draw::Added ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    MeasureBlits(state, stage, c, [&](Stage::Source& s, int x, int y) {
         pixman_image_composite32(op, s.pixman, mask, stage.pixmanTarget, 0, 0, 0, 0, x, y, s.image->width,
                                  s.image->height);
     });
     if (mask) {
         pixman_image_unref(mask);
     }
-    state.SetLabel(draw == Draw::Tinted ? "alpha mask only" : "");
+    state.SetLabel(c.draw == Draw::Tinted ? "alpha mask only" : "");
 }
 
 template <typename Fill>
@@ -314,6 +366,21 @@ void StretchSdl(benchmark::State& state, SurfaceLayout layout, int)
     MeasureFrame(state, stage, [&] { SDL_BlitScaled(stage.half->sdl, nullptr, stage.sdlTarget, nullptr); });
 }
 
+// The same nearest samples: each destination pixel takes the texel at half its place.
+void StretchPixman(benchmark::State& state, SurfaceLayout layout, int)
+{
+    Stage stage(layout);
+    pixman_transform_t half;
+    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    pixman_image_set_transform(stage.half->pixman, &half);
+    pixman_image_set_filter(stage.half->pixman, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    MeasureFrame(state, stage, [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, stage.half->pixman, nullptr, stage.pixmanTarget, 0, 0, 0, 0, 0, 0,
+                                 FrameWidth, FrameHeight);
+    });
+    pixman_image_set_transform(stage.half->pixman, nullptr);
+}
+
 template <typename Turn>
 void MeasureTurns(benchmark::State& state, Stage& stage, Turn turn)
 {
@@ -365,26 +432,44 @@ void TurnPixman(benchmark::State& state, SurfaceLayout layout, int)
 
 int RegisterAll()
 {
+    // The kernels are measured at their first use: here, not inside a benchmark's timing.
+    ActiveBlendKernels();
     for (SurfaceLayout layout : {SurfaceLayout::Rgb565, SurfaceLayout::Xrgb8888}) {
         std::string suffix = layout == SurfaceLayout::Rgb565 ? "/565" : "/x888";
-        for (bool sprites : {false, true}) {
-            std::string size = sprites ? "sprites" : "frame";
+        for (auto [sprites, rewritten] : {std::pair(false, false), std::pair(true, false), std::pair(true, true)}) {
+            std::string size = rewritten ? "sprites_rewritten" : sprites ? "sprites" : "frame";
             const std::pair<Draw, const char*> draws[] = {
                 {Draw::Plain, "blend"}, {Draw::Tinted, "tinted"}, {Draw::Added, "add"}};
             for (const auto& [draw, name] : draws) {
+                BlitCase c{layout, draw, sprites, rewritten};
                 std::string base = size + "_" + name;
-                benchmark::RegisterBenchmark((base + "/ours" + suffix).c_str(), Ours, layout, draw, sprites)
-                    ->Unit(benchmark::kMicrosecond);
-                benchmark::RegisterBenchmark((base + "/sdl2" + suffix).c_str(), Sdl, layout, draw, sprites)
-                    ->Unit(benchmark::kMicrosecond);
-                benchmark::RegisterBenchmark((base + "/pixman" + suffix).c_str(), Pixman, layout, draw, sprites)
-                    ->Unit(benchmark::kMicrosecond);
+                auto add = [&](const std::string& reference, auto function) {
+                    auto* benchmark =
+                        benchmark::RegisterBenchmark((base + "/" + reference + suffix).c_str(), function, c)
+                            ->Unit(benchmark::kMicrosecond);
+                    if (rewritten) {
+                        benchmark->UseManualTime()->Iterations(RewrittenFrames);
+                    }
+                };
+                add("ours", Ours);
+                add("sdl2", [](benchmark::State& state, BlitCase drawn) { Sdl(state, drawn, false); });
+                // SDL's encoding serves untinted blended draws only.
+                if (draw == Draw::Plain) {
+                    add("sdl2_rle", [](benchmark::State& state, BlitCase drawn) { Sdl(state, drawn, true); });
+                }
+                add("pixman", Pixman);
             }
         }
         const std::pair<const char*, void (*)(benchmark::State&, SurfaceLayout, int)> others[] = {
-            {"fill/ours", FillOurs},  {"fill/sdl2", FillSdl},           {"fill/pixman", FillPixman},
-            {"copy/rows", RowCopies}, {"stretch_2x/ours", StretchOurs}, {"stretch_2x/sdl2", StretchSdl},
-            {"turn/ours", TurnOurs},  {"turn/pixman", TurnPixman},
+            {"fill/ours", FillOurs},
+            {"fill/sdl2", FillSdl},
+            {"fill/pixman", FillPixman},
+            {"copy/rows", RowCopies},
+            {"stretch_2x/ours", StretchOurs},
+            {"stretch_2x/sdl2", StretchSdl},
+            {"stretch_2x/pixman", StretchPixman},
+            {"turn/ours", TurnOurs},
+            {"turn/pixman", TurnPixman},
         };
         for (const auto& [name, function] : others) {
             benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), function, layout, 255)

@@ -4,6 +4,7 @@
 #include "DisplayFixture.h"
 #include "core/Matrix.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/PixelReference.h"
 #include "graphics/RotationReference.h"
 
 #include <algorithm>
@@ -90,6 +91,11 @@ protected:
         image->SetBits(pixels.data(), width, int(pixels.size()) / width, true);
         return image;
     }
+
+    // Draws moved by fractions of a pixel onto the layout over random values (kept to `values`), from
+    // direct and palette pictures, tinted or not, blended or added, at whole and fractional places and cut
+    // by the clip, each pixel against `rule` walked over the draw by RotationReference::Draw.
+    void ExpectFractionalBlitsToFollow(SurfaceLayout layout, RotationReference::PixelRule rule, uint32_t values);
 };
 
 } // namespace
@@ -594,14 +600,11 @@ std::vector<uint32_t> MixedPixels(int width, int height, uint32_t colours, uint3
 
 } // namespace
 
-// A draw moved by a fraction of a pixel onto x8-8-8 goes to the blend kernels a row at a time (the suite
-// runs under every kernel set): its pixels are those of the surface's own rules, worked out pixel by
-// pixel from them (tests/graphics/RotationReference.h), over destinations whose top bytes hold anything,
-// from direct and palette pictures, tinted or not, blended or added, at whole and fractional places and
-// cut by the clip.
-TEST_F(LockedDrawingTest, FractionalBlitsOntoThirtyTwoBitsFollowTheSurfaceRules)
+void LockedDrawingTest::ExpectFractionalBlitsToFollow(SurfaceLayout layout, RotationReference::PixelRule rule,
+                                                      uint32_t values)
 {
-    InitOn(SurfaceLayout::Xrgb8888);
+    SCOPED_TRACE(int(layout));
+    InitOn(layout);
     constexpr int Width = 45;
     constexpr int Height = 9;
     std::vector<uint32_t> pixels = MixedPixels(Width, Height, 40, 3);
@@ -630,20 +633,110 @@ TEST_F(LockedDrawingTest, FractionalBlitsOntoThirtyTwoBitsFollowTheSurfaceRules)
             auto target = Target(80, 16, 0);
             RotationReference::Canvas expected{80, 16, std::vector<uint32_t>(80 * 16)};
             ForEachValue(*target, [&](uint32_t& v, int x, int y) {
-                v = uint32_t(random());
+                v = uint32_t(random()) & values;
                 expected.At(x, y) = v;
             });
             target->BlitF(source, c.x, c.y, Rect(0, 0, Width, Height), c.clip, c.color, c.mode);
             RotationReference::Draw(
                 expected, {Width, Height, pixels}, c.x, c.y, {c.clip.x, c.clip.y, c.clip.width, c.clip.height},
                 {uint32_t(c.color.red), uint32_t(c.color.green), uint32_t(c.color.blue), uint32_t(c.color.alpha)},
-                c.mode, 0, 0, 0, RotationReference::SurfacePixel);
+                c.mode, 0, 0, 0, rule);
             ForEachValue(*target, [&](uint32_t& v, int x, int y) {
                 ASSERT_EQ(v, expected.At(x, y)) << "at " << x << ", " << y << " drawn at " << c.x << ", " << c.y
                                                 << " mode " << c.mode << (source == palette.get() ? " palette" : "");
             });
         }
     }
+}
+
+// A draw moved by a fraction of a pixel onto x8-8-8 goes to the blend kernels a row at a time (the suite
+// runs under every kernel set): its pixels are those of the surface's own rules, worked out pixel by
+// pixel from them (tests/graphics/RotationReference.h), over destinations whose top bytes hold anything,
+// from direct and palette pictures, tinted or not, blended or added, at whole and fractional places and
+// cut by the clip.
+TEST_F(LockedDrawingTest, FractionalBlitsOntoThirtyTwoBitsFollowTheSurfaceRules)
+{
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Xrgb8888, RotationReference::SurfacePixel, 0xFFFFFFFF);
+}
+
+// One bilinear sample onto a 16-bit surface pixel by the surface's rules, written out from them for the
+// layouts the test draws on: texels t (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1) at odd fractions fu and
+// fv, sums Sred = sum of (p & 0xFF0000) x w, Sgreen of (p & 0xFF00) x w, Sblue of (p & 0xFF) x w.
+template <SurfaceLayout Layout>
+uint32_t SixteenBitSample(uint32_t d, const uint32_t (&t)[4], uint32_t fu, uint32_t fv,
+                          const RotationReference::Tint& tint, int mode)
+{
+    // Per channel (red, green, blue): width and position; 5-6-5 and 5-5-5 in RGB order take the spread.
+    constexpr bool bgr = Layout == SurfaceLayout::Bgr565;
+    constexpr bool spread = Layout == SurfaceLayout::Rgb565 || Layout == SurfaceLayout::Rgb555;
+    constexpr int bits[3] = {Layout == SurfaceLayout::Xrgb4444 ? 4 : 5,
+                             Layout == SurfaceLayout::Xrgb4444 ? 4
+                             : Layout == SurfaceLayout::Rgb555 ? 5
+                                                               : 6,
+                             Layout == SurfaceLayout::Xrgb4444 ? 4 : 5};
+    constexpr int shifts[3] = {bgr                                 ? 0
+                               : Layout == SurfaceLayout::Xrgb4444 ? 8
+                               : Layout == SurfaceLayout::Rgb555   ? 10
+                                                                   : 11,
+                               Layout == SurfaceLayout::Xrgb4444 ? 4 : 5, bgr ? 11 : 0};
+    const uint32_t area[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16, ((65536 - fu) * fv) >> 16,
+                              (fu * fv) >> 16};
+    uint32_t total = 0;
+    uint32_t sum[3] = {0, 0, 0};
+    for (int n = 0; n < 4; ++n) {
+        uint32_t w = (area[n] * (t[n] >> 24)) >> 16;
+        if (mode == 0 && !tint.IsWhite()) {
+            w = (w * tint.alpha) >> 8;
+        }
+        total += w;
+        for (int c = 0; c < 3; ++c) {
+            sum[c] += ((t[n] >> (16 - 8 * c)) & 0xFF) * w;
+        }
+    }
+    const uint32_t S[3] = {sum[0] << 16, sum[1] << 8, sum[2]};
+    const uint32_t P[3] = {32, 24, 16};
+    const uint32_t k = 256 - total;
+    uint32_t out = 0;
+    if (mode != 0) {
+        const uint32_t T[3] = {tint.red * tint.alpha / 255, tint.green * tint.alpha / 255,
+                               tint.blue * tint.alpha / 255};
+        const uint32_t terms[3] = {((S[0] >> (32 - bits[0])) * T[0]) >> 8, (S[1] * T[1]) >> (32 - bits[1]),
+                                   (S[2] * T[2]) >> (24 - bits[2])};
+        for (int c = 0; c < 3; ++c) {
+            uint32_t max = (1u << bits[c]) - 1;
+            out |= std::min(terms[c] + ((d >> shifts[c]) & max), max) << shifts[c];
+        }
+        return out;
+    }
+    if (spread && tint.IsWhite()) {
+        const uint32_t K = Layout == SurfaceLayout::Rgb565 ? 0x07E0F81F : 0x03E07C1F;
+        uint32_t e = ((d << 16) | d) & K;
+        e = (((k >> 3) * e) >> 5) & K;
+        uint32_t r8 = sum[0] >> 8, g8 = sum[1] >> 8, b8 = sum[2] >> 8;
+        e += Layout == SurfaceLayout::Rgb565 ? ((g8 >> 2) << 21) + ((r8 >> 3) << 11) + (b8 >> 3)
+                                             : ((g8 >> 3) << 21) + ((r8 >> 3) << 10) + (b8 >> 3);
+        return (e | (e >> 16)) & 0xFFFF;
+    }
+    const uint32_t tints[3] = {tint.red, tint.green, tint.blue};
+    for (int c = 0; c < 3; ++c) {
+        uint32_t m = ((1u << bits[c]) - 1) << shifts[c];
+        uint32_t source = tint.IsWhite() ? (S[c] >> (P[c] - bits[c])) << shifts[c]
+                                         : (((S[c] >> 8) * (tints[c] + 1)) >> (P[c] - bits[c])) << shifts[c];
+        out |= source + ((((d & m) * k) >> 8) & m);
+    }
+    return out & 0xFFFF;
+}
+
+// A draw moved by a fraction of a pixel onto 16 bits sums each row's samples with the blend kernels (the
+// suite runs under every kernel set) and combines the sums by the layout's rule: every pixel worked out
+// from the surface's rules, in rows long enough for whole vector blocks and their tails, from direct and
+// palette pictures, untinted, tinted and added, cut by the clip.
+TEST_F(LockedDrawingTest, FractionalBlitsOntoSixteenBitsFollowTheSurfaceRules)
+{
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Rgb565, SixteenBitSample<SurfaceLayout::Rgb565>, 0xFFFF);
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Rgb555, SixteenBitSample<SurfaceLayout::Rgb555>, 0xFFFF);
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Bgr565, SixteenBitSample<SurfaceLayout::Bgr565>, 0xFFFF);
+    ExpectFractionalBlitsToFollow(SurfaceLayout::Xrgb4444, SixteenBitSample<SurfaceLayout::Xrgb4444>, 0xFFFF);
 }
 
 // A palette picture's runs onto x8-8-8 go to the blend kernels as a direct picture's do, its words looked
@@ -739,6 +832,119 @@ TEST_F(LockedDrawingTest, NearestStretchesOntoThirtyTwoBitsFollowTheSurfaceRules
                     ASSERT_EQ(v, wanted) << "at " << x << ", " << y << " mode " << mode << " tint alpha " << ta
                                          << (source == palette.get() ? " palette" : "");
                 });
+            }
+        }
+    }
+}
+
+// Blits and nearest stretches onto every 16-bit layout go to the blend kernels a run at a time (the suite
+// runs under every kernel set): rows wide enough for whole vector blocks and their tails, from direct,
+// palette and clear-or-opaque pictures (the last copied when untinted), untinted, grey and tinted, every
+// pixel worked out from the layout's rule, the clear source pixels leaving theirs as they were.
+TEST_F(LockedDrawingTest, BlitsAndStretchesOntoSixteenBitsFollowEachLayoutsRule)
+{
+    struct Layout
+    {
+        SurfaceLayout layout;
+        // Per channel (red, green, blue): its width and position.
+        int bits[3];
+        int shift[3];
+        // The spread mask of 5-6-5 and 5-5-5, 0 for channel by channel.
+        uint32_t spread;
+    };
+    const Layout layouts[] = {{SurfaceLayout::Rgb565, {5, 6, 5}, {11, 5, 0}, 0x07E0F81F},
+                              {SurfaceLayout::Rgb555, {5, 5, 5}, {10, 5, 0}, 0x03E07C1F},
+                              {SurfaceLayout::Bgr565, {5, 6, 5}, {0, 5, 11}, 0x07E0F81F},
+                              {SurfaceLayout::Xrgb4444, {4, 4, 4}, {8, 4, 0}, 0}};
+    constexpr int Width = 45;
+    constexpr int Height = 5;
+    std::vector<uint32_t> mixed = MixedPixels(Width, Height, 40, 21);
+    // Clear and opaque pixels only, which an untinted blit copies.
+    std::vector<uint32_t> keyed = mixed;
+    for (uint32_t& p : keyed) {
+        p = p >> 24 >= 128 ? p | 0xFF000000 : p & 0x00FFFFFF;
+    }
+    std::mt19937 random(23);
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(int(l.layout));
+        InitOn(l.layout);
+        auto direct = Source(mixed, Width);
+        auto palette = Source(mixed, Width);
+        ASSERT_TRUE(palette->ConvertToPalette());
+        auto opaque = Source(keyed, Width);
+        uint32_t masks[3];
+        for (int c = 0; c < 3; ++c) {
+            masks[c] = ((1u << l.bits[c]) - 1) << l.shift[c];
+        }
+        // The display-format word: each channel times (alpha + 1) / 256, cut to the layout's width.
+        auto native = [&](uint32_t p) {
+            uint32_t value = p & 0xFF000000;
+            for (int c = 0; c < 3; ++c) {
+                uint32_t channel = ((((p >> (16 - 8 * c)) & 0xFF) * ((p >> 24) + 1)) >> 8) >> (8 - l.bits[c]);
+                value |= channel << l.shift[c];
+            }
+            return value;
+        };
+        for (const Color& color : {Color::White, Color(200, 200, 200, 160), Color(200, 100, 30, 180)}) {
+            const bool white = ColorEquals(color, Color::White);
+            const uint32_t ta = uint32_t(color.alpha);
+            const uint32_t tint[3] = {uint32_t(color.red) * ta / 255, uint32_t(color.green) * ta / 255,
+                                      uint32_t(color.blue) * ta / 255};
+            const bool grey = tint[0] == tint[1] && tint[1] == tint[2];
+            auto blended = [&](uint32_t s, uint32_t d) {
+                if (white) {
+                    return l.spread ? PixelReference::Spread16White(s, d, l.spread)
+                                    : PixelReference::Masked16White(s, d, {masks[0], masks[1], masks[2]});
+                }
+                if (grey && l.spread) {
+                    return PixelReference::Spread16Grey(s, d, l.spread, tint[0] >> 3, ta);
+                }
+                return PixelReference::Masked16Tinted(
+                    s, d, {{masks[0], tint[0]}, {masks[1], tint[1]}, {masks[2], tint[2]}}, ta);
+            };
+            auto stretched = [&](uint32_t s, uint32_t d) {
+                bool skipped = white ? s >> 24 == 0 : (s >> 24) * ta / 255 == 0;
+                if (skipped) {
+                    return d;
+                }
+                return white ? PixelReference::Masked16White(s, d, {masks[0], masks[1], masks[2]})
+                             : PixelReference::Masked16Tinted(
+                                   s, d, {{masks[0], tint[0]}, {masks[1], tint[1]}, {masks[2], tint[2]}}, ta);
+            };
+            for (MemoryImage* source : {direct.get(), palette.get(), opaque.get()}) {
+                const std::vector<uint32_t>& pixels = source == opaque.get() ? keyed : mixed;
+                for (bool stretch : {false, true}) {
+                    const Rect to = stretch ? Rect(1, 2, 70, 12) : Rect(3, 2, Width, Height);
+                    auto target = Target(80, 16, 0);
+                    std::vector<uint32_t> before(80 * 16);
+                    ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                        v = uint32_t(random()) & 0xFFFF;
+                        before[std::size_t(y * 80 + x)] = v;
+                    });
+                    if (stretch) {
+                        target->StretchBlit(source, to, Rect(0, 0, Width, Height), Rect(0, 0, 80, 16), color, 0, true);
+                    } else {
+                        target->Blit(source, to.x, to.y, Rect(0, 0, Width, Height), color, 0);
+                    }
+                    const int64_t stepX = int64_t(Width * 65536.0 / to.width);
+                    const int64_t stepY = int64_t(Height * 65536.0 / to.height);
+                    int changed = 0;
+                    ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                        uint32_t d = before[std::size_t(y * 80 + x)];
+                        uint32_t wanted = d;
+                        changed += v != d ? 1 : 0;
+                        if (x >= to.x && x < to.x + to.width && y >= to.y && y < to.y + to.height) {
+                            int64_t sx = stretch ? (x - to.x) * stepX >> 16 : x - to.x;
+                            int64_t sy = stretch ? (y - to.y) * stepY >> 16 : y - to.y;
+                            uint32_t s = native(pixels[std::size_t(sy * Width + sx)]);
+                            wanted = stretch ? stretched(s, d) : blended(s, d);
+                        }
+                        ASSERT_EQ(v, wanted)
+                            << "at " << x << ", " << y << (stretch ? " stretched" : " blitted") << " tint " << color.red
+                            << "," << color.alpha << (source == palette.get() ? " palette" : "");
+                    });
+                    EXPECT_GT(changed, to.width * to.height / 4) << "the picture was drawn";
+                }
             }
         }
     }

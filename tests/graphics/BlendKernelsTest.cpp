@@ -4,6 +4,8 @@
 
 #include "PixelReference.h"
 #include "RotationReference.h"
+#include "graphics/BlendKernelChoice.h"
+#include "graphics/DrawnSpans.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -20,17 +23,6 @@ using namespace Tolm;
 namespace ref = PixelReference;
 
 namespace {
-
-std::vector<const BlendKernels*> AllKernels()
-{
-    std::vector<const BlendKernels*> sets{&ScalarBlendKernels()};
-    for (const BlendKernels* set : {Sse2BlendKernels(), Avx2BlendKernels(), Avx512BlendKernels()}) {
-        if (set) {
-            sets.push_back(set);
-        }
-    }
-    return sets;
-}
 
 class KernelTest : public testing::TestWithParam<const BlendKernels*>
 {
@@ -73,7 +65,7 @@ protected:
 
     // Runs the kernel over the row and compares every pixel with the reference; the pixels after the row
     // keep their values.
-    void Check(BlendRow kernel, const BlendTint& tint, const std::vector<uint32_t>& source,
+    void Check(BlendRows kernel, const BlendTint& tint, const std::vector<uint32_t>& source,
                const std::vector<uint32_t>& dest, const std::function<uint32_t(uint32_t, uint32_t)>& expected,
                const char* what)
     {
@@ -82,7 +74,7 @@ protected:
         out.resize(dest.size() + 40, guard);
         std::vector<uint32_t> in = source;
         in.resize(source.size() + 40, 0xFF123456);
-        kernel(out.data(), in.data(), int(dest.size()), tint);
+        kernel(out.data(), in.data(), RowBlock{int(dest.size())}, tint);
         for (std::size_t i = 0; i < out.size(); ++i) {
             uint32_t wanted = i < dest.size() ? expected(source[i], dest[i]) : guard;
             ASSERT_EQ(out[i], wanted) << what << " pixel " << i << " of " << dest.size() << std::hex << " source "
@@ -457,6 +449,198 @@ TEST_P(KernelTest, ShiftedSamplesOntoASurfaceFollowTheSurfaceRules)
     }
 }
 
+// The normal-mode blends onto 16-bit surfaces, each rule against its formula: sources of every alpha with
+// any bits below it, random destinations, in rows of every length with guards after them.
+TEST_P(KernelTest, SixteenBitSurfaceBlendsMatchTheirRules)
+{
+    const uint32_t k565 = 0x07E0F81F;
+    const uint32_t k555 = 0x03E07C1F;
+    struct Rule16
+    {
+        std::string name;
+        Surface16Row kernel;
+        Surface16Rule rule;
+        std::function<uint32_t(uint32_t, uint32_t)> expected;
+    };
+    const BlendKernels& set = *GetParam();
+    std::vector<Rule16> rules = {
+        {"spread 5-6-5",
+         set.blendSpread16,
+         {k565, {}, {}},
+         [=](uint32_t s, uint32_t d) { return ref::Spread16White(s, d, k565); }},
+        {"spread 5-5-5",
+         set.blendSpread16,
+         {k555, {}, {}},
+         [=](uint32_t s, uint32_t d) { return ref::Spread16White(s, d, k555); }},
+        {"masked 5-6-5",
+         set.blendMasked16,
+         {0, {0xF800, 0x07E0, 0x001F}, {}},
+         [](uint32_t s, uint32_t d) {
+             return ref::Masked16White(s, d, {0xF800, 0x07E0, 0x001F});
+         }},
+        {"masked 4-4-4",
+         set.blendMasked16,
+         {0, {0x0F00, 0x00F0, 0x000F}, {}},
+         [](uint32_t s, uint32_t d) {
+             return ref::Masked16White(s, d, {0x0F00, 0x00F0, 0x000F});
+         }},
+    };
+    for (uint32_t f : {0u, 12u, 31u}) {
+        for (uint32_t alpha : {1u, 100u, 255u}) {
+            for (uint32_t k : {k565, k555}) {
+                rules.push_back({"grey " + std::to_string(f) + "/" + std::to_string(alpha),
+                                 set.blendSpreadGrey16,
+                                 {k, {}, {f, f, f, alpha}},
+                                 [=](uint32_t s, uint32_t d) { return ref::Spread16Grey(s, d, k, f, alpha); }});
+            }
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        uint32_t alpha = i == 0 ? 255 : Next() % 256;
+        uint32_t r = (Next() % 256) * alpha / 255, g = (Next() % 256) * alpha / 255, b = (Next() % 256) * alpha / 255;
+        rules.push_back({"tinted " + std::to_string(i),
+                         set.blendMaskedTinted16,
+                         {0, {0x001F, 0x07E0, 0xF800}, {r, g, b, alpha}},
+                         [=](uint32_t s, uint32_t d) {
+                             return ref::Masked16Tinted(s, d, {{0x001F, r}, {0x07E0, g}, {0xF800, b}}, alpha);
+                         }});
+    }
+    auto check = [&](const Rule16& rule, const std::vector<uint32_t>& source, const std::vector<uint16_t>& dest) {
+        std::vector<uint16_t> out = dest;
+        out.resize(dest.size() + 20, 0x5A5A);
+        rule.kernel(out.data(), source.data(), int(dest.size()), rule.rule);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            uint32_t wanted = i < dest.size() ? rule.expected(source[i], dest[i]) : 0x5A5A;
+            ASSERT_EQ(out[i], wanted) << rule.name << " pixel " << i << " of " << dest.size() << std::hex << " source "
+                                      << source[i] << " dest " << (i < dest.size() ? dest[i] : 0);
+        }
+    };
+    for (const Rule16& rule : rules) {
+        std::vector<uint32_t> source;
+        std::vector<uint16_t> dest;
+        for (uint32_t a = 0; a < 256; ++a) {
+            for (int n = 0; n < 16; ++n) {
+                source.push_back((a << 24) | (Next() & 0x00FFFFFF));
+                dest.push_back(uint16_t(Next()));
+            }
+        }
+        check(rule, source, dest);
+        for (int length = 0; length <= 40; ++length) {
+            std::vector<uint32_t> row = RandomRow(std::size_t(length) + 20);
+            std::vector<uint16_t> under(static_cast<std::size_t>(length));
+            for (uint16_t& d : under) {
+                d = uint16_t(Next());
+            }
+            check(rule, row, under);
+        }
+    }
+}
+
+// Opaque words onto 16 bits: every word, or only those of at least the least word, clear ones left out,
+// in rows of every length with guards after them.
+TEST_P(KernelTest, WordsCopiedOntoSixteenBitsKeepTheirLowHalves)
+{
+    for (uint32_t least : {0u, 0x01000000u, 0x80000000u}) {
+        for (int length = 0; length <= 70; ++length) {
+            std::vector<uint32_t> source = RandomRow(std::size_t(length));
+            std::vector<uint16_t> dest(std::size_t(length) + 20);
+            for (uint16_t& d : dest) {
+                d = uint16_t(Next());
+            }
+            std::vector<uint16_t> out = dest;
+            GetParam()->copyWords16(out.data(), source.data(), length, least);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                uint32_t wanted = i < source.size() && source[i] >= least ? source[i] & 0xFFFF : dest[i];
+                ASSERT_EQ(out[i], wanted) << "pixel " << i << " of " << length << std::hex << " least " << least;
+            }
+        }
+    }
+}
+
+// The sums of the same samples, for a surface's own rules to combine: total weight and channel sums per
+// sample, the weights scaled by the tint's alpha in normal mode under a tint, worked out here pixel by pixel.
+TEST_P(KernelTest, ShiftedSumsMatchTheirFormulas)
+{
+    const std::pair<int, RotationReference::Tint> cases[] = {
+        {0, {255, 255, 255, 255}}, {0, {200, 100, 30, 180}}, {0, {255, 255, 255, 3}}, {1, {90, 255, 0, 200}}};
+    for (int n = 0; n < 400; ++n) {
+        const auto& [mode, tint] = cases[n % 4];
+        int count = int(Next() % 110);
+        std::vector<uint32_t> top = RandomRow(std::size_t(count) + 1);
+        std::vector<uint32_t> bottom = RandomRow(std::size_t(count) + 1);
+        bool whole = n % 5 == 4;
+        uint32_t fu = whole ? 1 : (Next() & 0xFFFE) | 1;
+        uint32_t fv = whole ? 1 : (Next() & 0xFFFE) | 1;
+        const uint32_t area[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16,
+                                  ((65536 - fu) * fv) >> 16, (fu * fv) >> 16};
+        bool scaled = mode == 0 && !tint.IsWhite();
+        ShiftedSampling sampling{
+            {area[0], area[1], area[2], area[3]},
+            SampleRule{mode != 0, mode == 0 && tint.IsWhite(), {tint.red, tint.green, tint.blue, tint.alpha}}};
+        std::vector<uint32_t> totalRed(std::size_t(count) + 4, 0xABCDABCD);
+        std::vector<uint32_t> greenBlue(std::size_t(count) + 4, 0xABCDABCD);
+        GetParam()->sumShifted(totalRed.data(), greenBlue.data(), top.data(), bottom.data(), count, sampling);
+        for (std::size_t k = 0; k < totalRed.size(); ++k) {
+            uint32_t wantedTotalRed = 0xABCDABCD;
+            uint32_t wantedGreenBlue = 0xABCDABCD;
+            if (k < std::size_t(count)) {
+                const uint32_t texels[4] = {top[k], top[k + 1], bottom[k], bottom[k + 1]};
+                uint32_t total = 0, red = 0, green = 0, blue = 0;
+                for (int t = 0; t < 4; ++t) {
+                    uint32_t w = (area[t] * (texels[t] >> 24)) >> 16;
+                    w = scaled ? (w * tint.alpha) >> 8 : w;
+                    total += w;
+                    red += ref::Channel(texels[t], 16) * w;
+                    green += ref::Channel(texels[t], 8) * w;
+                    blue += ref::Channel(texels[t], 0) * w;
+                }
+                wantedTotalRed = total | red << 16;
+                wantedGreenBlue = green | blue << 16;
+            }
+            ASSERT_EQ(totalRed[k], wantedTotalRed) << "case " << n << " sample " << k << " of " << count;
+            ASSERT_EQ(greenBlue[k], wantedGreenBlue) << "case " << n << " sample " << k << " of " << count;
+        }
+    }
+}
+
+// Those sums onto 5-6-5 and 5-5-5 by the untinted spread rule: e = ((d << 16) | d) & K, scaled by
+// ((256 - total) >> 3) over 32 and kept to K, the 8-bit channels (sum >> 8) added at the layout's widths and
+// places, folded back as the low 16 bits of e | e >> 16; rows of every length with guards after them.
+TEST_P(KernelTest, SpreadSamplesMatchTheSpreadRule)
+{
+    for (uint32_t spread : {0x07E0F81Fu, 0x03E07C1Fu}) {
+        for (int length = 0; length <= 40; ++length) {
+            std::vector<uint32_t> totalRed, greenBlue;
+            std::vector<uint16_t> dest(std::size_t(length) + 20);
+            for (int k = 0; k < length; ++k) {
+                uint32_t total = Next() % 256;
+                auto channelSum = [&] { return total * (Next() % 256); };
+                uint32_t red = channelSum();
+                totalRed.push_back(total | red << 16);
+                uint32_t green = channelSum();
+                greenBlue.push_back(green | channelSum() << 16);
+            }
+            for (uint16_t& d : dest) {
+                d = uint16_t(Next());
+            }
+            std::vector<uint16_t> out = dest;
+            GetParam()->sampleSpread16(out.data(), totalRed.data(), greenBlue.data(), length, spread);
+            for (std::size_t k = 0; k < out.size(); ++k) {
+                uint32_t wanted = dest[k];
+                if (k < std::size_t(length)) {
+                    uint32_t e = ((dest[k] << 16) | dest[k]) & spread;
+                    e = ((((256 - (totalRed[k] & 0xFFFF)) >> 3) * e) >> 5) & spread;
+                    uint32_t r8 = totalRed[k] >> 24, g8 = (greenBlue[k] & 0xFFFF) >> 8, b8 = greenBlue[k] >> 24;
+                    e += spread == 0x07E0F81F ? ((g8 >> 2) << 21) + ((r8 >> 3) << 11) + (b8 >> 3)
+                                              : ((g8 >> 3) << 21) + ((r8 >> 3) << 10) + (b8 >> 3);
+                    wanted = (e | (e >> 16)) & 0xFFFF;
+                }
+                ASSERT_EQ(out[k], wanted) << "pixel " << k << " of " << length << std::hex << " spread " << spread;
+            }
+        }
+    }
+}
+
 TEST_P(KernelTest, EveryRowLengthGivesTheSamePixels)
 {
     BlendTint grey{100, 100, 100, 200};
@@ -485,12 +669,48 @@ TEST_P(KernelTest, EveryRowLengthGivesTheSamePixels)
     }
 }
 
-// Runs of one alpha class each (0 clear, 1 opaque, 2 partial), of the given lengths, and the run table of
-// the whole row: the pixels from each pixel to the end of its run, at most 255.
+// A block of rows, the destination's and the source's rows apart by strides of their own, gives each row the
+// pixels a call of its own gives it, and leaves the pixels between the rows as they were.
+TEST_P(KernelTest, ABlockOfRowsGivesEachRowItsOwnPixels)
+{
+    const BlendKernels& set = *GetParam();
+    const std::pair<const char*, BlendRows> kernels[] = {{"white", set.blendWhite},
+                                                         {"grey", set.blendGrey},
+                                                         {"tinted", set.blendTinted},
+                                                         {"onto opaque", set.blitOntoOpaque},
+                                                         {"add", set.addWhite},
+                                                         {"add weighted", set.addWhiteWeighted},
+                                                         {"add tinted", set.addTinted},
+                                                         {"add tinted weighted", set.addTintedWeighted},
+                                                         {"stretch over", set.stretchOver},
+                                                         {"premultiplied", set.blendPremultiplied},
+                                                         {"premultiplied tinted", set.blendPremultipliedTinted},
+                                                         {"add onto surface", set.addOntoSurface}};
+    const BlendTint tint{90, 90, 90, 200};
+    for (const auto& [name, kernel] : kernels) {
+        for (int count : {1, 7, 36, 64, 77}) {
+            const int rows = 5;
+            const std::ptrdiff_t destStride = count + 9;
+            const std::ptrdiff_t sourceStride = count + 3;
+            std::vector<uint32_t> source = RandomRow(std::size_t(sourceStride * rows));
+            std::vector<uint32_t> dest = RandomRow(std::size_t(destStride * rows));
+            std::vector<uint32_t> expected = dest;
+            for (int row = 0; row < rows; ++row) {
+                kernel(expected.data() + row * destStride, source.data() + row * sourceStride, RowBlock{count}, tint);
+            }
+            std::vector<uint32_t> out = dest;
+            kernel(out.data(), source.data(), RowBlock{count, rows, destStride, sourceStride}, tint);
+            ASSERT_EQ(out, expected) << name << ", rows of " << count;
+        }
+    }
+}
+
+// Runs of one alpha class each (0 clear, 1 opaque, 2 partial), of the given lengths, and the drawn spans of
+// the whole row.
 struct RunRowFixture
 {
     std::vector<uint32_t> pixels;
-    std::vector<uint8_t> runs;
+    std::optional<DrawnSpans> spans;
 
     void AddRun(int alphaClass, int length, std::mt19937& engine)
     {
@@ -500,46 +720,39 @@ struct RunRowFixture
         }
     }
 
-    void MakeRuns()
+    void MakeSpans()
     {
-        auto classOf = [](uint32_t p) { return p >> 24 == 0 ? 0 : p >> 24 == 255 ? 1 : 2; };
-        runs.assign(pixels.size(), 0);
-        int length = 0;
-        for (std::size_t i = pixels.size(); i-- > 0;) {
-            bool continues = i + 1 < pixels.size() && classOf(pixels[i]) == classOf(pixels[i + 1]);
-            length = continues ? length + 1 : 1;
-            runs[i] = uint8_t(std::min(length, 255));
-        }
+        spans.emplace(int(pixels.size()), 1, [this](std::size_t i) { return pixels[i] >> 24; });
     }
 };
 
-// Draws pixels [first, first + count) of the fixture's row onto a copy of `dest` and checks every pixel of
-// it, those after the drawn ones included.
+// Draws pixels [first, first + count) of the fixture's row along its spans onto a copy of `dest` and checks
+// every pixel of it, those after the drawn ones included.
 void CheckRuns(const BlendKernels& kernels, const RunRowFixture& row, const std::vector<uint32_t>& dest,
                std::size_t first, int count, const std::string& what)
 {
     std::vector<uint32_t> out = dest;
-    kernels.blitRunsOntoOpaque(out.data(), row.pixels.data() + first, row.runs.data() + first, count);
+    BlitSpansOntoOpaque(kernels, *row.spans, 0, int(first), count, 1, out.data(), 0, row.pixels.data() + first, 0);
     for (std::size_t i = 0; i < out.size(); ++i) {
         uint32_t expected = i < std::size_t(count) ? ref::BlitOntoOpaque(row.pixels[first + i], dest[i]) : dest[i];
         ASSERT_EQ(out[i], expected) << what << " pixel " << i << " of " << count << " from " << first;
     }
 }
 
-TEST_P(KernelTest, RunsOntoOpaqueMatchThePixelByPixelBlit)
+TEST_P(KernelTest, SpansOntoOpaqueMatchThePixelByPixelBlit)
 {
     for (int n = 0; n < 1500; ++n) {
         RunRowFixture row;
         while (row.pixels.size() < 20 + Next() % 600) {
             int pick = int(Next() % 9);
-            // Runs around 255 pixels end with the table's first entry or go on in the next one.
+            // Runs of every length about the spans' limits, and long ones.
             int length = pick < 4   ? 1 + int(Next() % 4)
                          : pick < 7 ? 1 + int(Next() % 70)
                          : pick < 8 ? 254 + int(Next() % 3)
                                     : 257 + int(Next() % 60);
             row.AddRun(int(Next() % 3), length, engine);
         }
-        row.MakeRuns();
+        row.MakeSpans();
         // The drawn part may start inside a run and end inside one: a blit clipped on either side.
         std::size_t first = Next() % (row.pixels.size() / 2);
         int count = 1 + int(Next() % (row.pixels.size() - first));
@@ -547,7 +760,7 @@ TEST_P(KernelTest, RunsOntoOpaqueMatchThePixelByPixelBlit)
     }
 }
 
-TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
+TEST_P(KernelTest, SpansOfEveryKindEndRowsOfEveryLength)
 {
     std::vector<int> counts;
     for (int count = 1; count <= 80; ++count) {
@@ -557,7 +770,7 @@ TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
     counts.insert(counts.end(), {127, 128, 129, 160, 200, 333, 800});
     for (int lastClass : {0, 1, 2}) {
         for (int count : counts) {
-            for (int lastLength : {1, 2, 3, 5, 8, 16, 17, 33, 63, 64, 65, 100, 255, 256, 300}) {
+            for (int lastLength : {1, 2, 3, 5, 8, 16, 17, 31, 32, 33, 63, 64, 65, 100, 255, 256, 300}) {
                 if (lastLength > count) {
                     continue;
                 }
@@ -568,7 +781,7 @@ TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
                 }
                 // The last run goes on past the drawn part, as in a source wider than the blit.
                 row.AddRun(lastClass, lastLength + 4, engine);
-                row.MakeRuns();
+                row.MakeSpans();
                 CheckRuns(*GetParam(), row, RandomRow(std::size_t(count) + 8), 0, count,
                           "last run of class " + std::to_string(lastClass) + " and length " +
                               std::to_string(lastLength));
@@ -580,29 +793,39 @@ TEST_P(KernelTest, RunsOfEveryKindEndRowsOfEveryLength)
 TEST_P(KernelTest, ZeroLengthRowTouchesNothing)
 {
     uint32_t guard = 0x12345678;
-    uint8_t run = 1;
-    GetParam()->blitRunsOntoOpaque(&guard, &guard, &run, 0);
-    GetParam()->blendWhite(&guard, &guard, 0, BlendTint());
+    DrawnSpans spans(1, 1, [](std::size_t) { return 255u; });
+    BlitSpansOntoOpaque(*GetParam(), spans, 0, 0, 0, 1, &guard, 0, &guard, 0);
+    GetParam()->blendWhite(&guard, &guard, RowBlock{0}, BlendTint());
+    GetParam()->blendWhite(&guard, &guard, RowBlock{5, 0, 1, 1}, BlendTint());
     GetParam()->overBlend(&guard, 0, 0x80FFFFFF);
-    GetParam()->addTinted(&guard, &guard, 0, BlendTint{9, 9, 9, 9});
-    GetParam()->stretchOver(&guard, &guard, 0, BlendTint());
+    GetParam()->addTinted(&guard, &guard, RowBlock{0}, BlendTint{9, 9, 9, 9});
+    GetParam()->stretchOver(&guard, &guard, RowBlock{0}, BlendTint());
     EXPECT_EQ(guard, 0x12345678u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, KernelTest, testing::ValuesIn(AllKernels()),
+INSTANTIATE_TEST_SUITE_P(Versions, KernelTest, testing::ValuesIn(AvailableBlendKernels()),
                          [](const testing::TestParamInfo<const BlendKernels*>& param) { return param.param->name; });
 
-// The fastest version the processor runs, unless QUENDARA_BLEND_KERNELS names one it runs: the suite runs
-// under each version that way.
-TEST(BlendKernelsTest, FastestOrNamedVersionIsChosen)
+// A version named by QUENDARA_BLEND_KERNELS serves every operation (the suite runs under each version
+// that way); otherwise each operation takes the kernel of one of the versions the processor runs.
+TEST(BlendKernelsTest, NamedVersionOrAKernelOfEveryOperationFromAVersionThatRunsHere)
 {
     const char* wanted = std::getenv("QUENDARA_BLEND_KERNELS");
-    std::vector<const BlendKernels*> sets = AllKernels();
-    const BlendKernels* expected = sets.back();
+    std::vector<const BlendKernels*> sets = AvailableBlendKernels();
     for (const BlendKernels* set : sets) {
-        expected = wanted && std::string(wanted) == set->name ? set : expected;
+        if (wanted && std::string(wanted) == set->name) {
+            EXPECT_EQ(&ActiveBlendKernels(), set);
+            return;
+        }
     }
-    EXPECT_EQ(&ActiveBlendKernels(), expected);
+    EXPECT_STREQ(ActiveBlendKernels().name, "measured");
+    for (const BlendKernelOperation& operation : BlendKernelOperations()) {
+        bool found = false;
+        for (const BlendKernels* set : sets) {
+            found |= operation.same(ActiveBlendKernels(), *set);
+        }
+        EXPECT_TRUE(found) << operation.name;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace PixelReference {
 
@@ -149,9 +150,12 @@ inline uint32_t StretchOver(uint32_t s, uint32_t d)
 }
 
 // A premultiplied source over a 32-bit surface pixel: the destination's channels times (256 - a) >> 8,
-// the destination's top byte dropped, and the source word added whole.
+// the destination's top byte dropped, and the source word added whole; a clear source leaves it.
 inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d)
 {
+    if (s >> 24 == 0) {
+        return d;
+    }
     uint32_t k = 256 - (s >> 24);
     uint32_t kept = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -160,9 +164,13 @@ inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d)
     return s + kept;
 }
 
-// The same under a tint, the channels c already scaled by the tint's alpha cA; the top byte becomes 0.
+// The same under a tint, the channels c already scaled by the tint's alpha cA; the top byte becomes 0
+// unless the source is clear.
 inline uint32_t BlendPremultipliedTinted(uint32_t s, uint32_t d, uint32_t cR, uint32_t cG, uint32_t cB, uint32_t cA)
 {
+    if (s >> 24 == 0) {
+        return d;
+    }
     uint32_t q = 256 - ((s >> 24) * cA) / 255;
     uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -197,6 +205,68 @@ inline uint32_t FillSurface(uint32_t colour, uint32_t d, uint32_t k, std::initia
         out += (((d & m) * k + (sixteen ? m : 0)) >> 8) & m;
     }
     return sixteen ? out & 0xFFFF : out;
+}
+
+// A blended pixel of a 16-bit display surface, s the source's display-format word with its alpha a on
+// top. On 5-6-5 and 5-5-5 the pixel is spread over 32 bits, d' = (d | d << 16) & K, and folded back as
+// the low 16 bits of x | x >> 16. A clear source leaves the pixel.
+inline uint32_t SpreadOf(uint32_t pixel16, uint32_t k)
+{
+    return (pixel16 | (pixel16 << 16)) & k;
+}
+
+inline uint32_t FoldOf(uint32_t x)
+{
+    return (x | (x >> 16)) & 0xFFFF;
+}
+
+// Untinted: the destination's share f = (256 - a) >> 3, then the source added, truncated to 16 bits.
+inline uint32_t Spread16White(uint32_t s, uint32_t d, uint32_t k)
+{
+    if (s >> 24 == 0) {
+        return d;
+    }
+    uint32_t f = (256 - (s >> 24)) >> 3;
+    uint32_t t = ((SpreadOf(d, k) * f) >> 5) & k;
+    return ((t | (t >> 16)) + s) & 0xFFFF;
+}
+
+// A grey tint, f = the scaled tint >> 3, A the tint's alpha.
+inline uint32_t Spread16Grey(uint32_t s, uint32_t d, uint32_t k, uint32_t f, uint32_t tintAlpha)
+{
+    if (s >> 24 == 0) {
+        return d;
+    }
+    uint32_t q = 256 - (s >> 24) * tintAlpha / 255;
+    return FoldOf(((SpreadOf(s & 0xFFFF, k) * f + SpreadOf(d, k) * (q >> 3)) >> 5) & k);
+}
+
+// Untinted, channel by channel on the masks.
+inline uint32_t Masked16White(uint32_t s, uint32_t d, std::initializer_list<uint32_t> masks)
+{
+    if (s >> 24 == 0) {
+        return d;
+    }
+    uint32_t out = s;
+    for (uint32_t m : masks) {
+        out += (((d & m) * (256 - (s >> 24))) >> 8) & m;
+    }
+    return out & 0xFFFF;
+}
+
+// Tinted, channel by channel: each mask with its channel of the tint, already scaled by the tint's alpha.
+inline uint32_t Masked16Tinted(uint32_t s, uint32_t d, std::initializer_list<std::pair<uint32_t, uint32_t>> channels,
+                               uint32_t tintAlpha)
+{
+    if (s >> 24 == 0) {
+        return d;
+    }
+    uint32_t q = 256 - (s >> 24) * tintAlpha / 255;
+    uint32_t out = 0;
+    for (auto [m, c] : channels) {
+        out += (((d & m) * q + (s & m) * c) >> 8) & m;
+    }
+    return out & 0xFFFF;
 }
 
 inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)

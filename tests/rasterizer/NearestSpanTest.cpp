@@ -1,7 +1,7 @@
 // The eight-pixel spans of the nearest-texel blended routines against the routines' pixel step, one pixel
-// at a time: random spans over random textures and destinations, with the alphas and weights where the
-// arithmetic changes course, and vertex colours that run past 255 and below 0, must leave the very same
-// words, and the pixels either side unchanged.
+// at a time, onto 32-bit and 16-bit pixels: random spans over random textures and destinations, with the
+// alphas and weights where the arithmetic changes course, and vertex colours that run past 255 and below 0,
+// must leave the very same words, and the pixels either side unchanged.
 #include "rasterizer/NearestSpan.h"
 
 #include "rasterizer/FixedPoint.h"
@@ -34,12 +34,18 @@ private:
 };
 
 template <class Format, TriangleFeatures Features>
-void ExpectSameWordsAsThePixelStep(const NearestSpanKernels& kernels, uint32_t seed)
+void ExpectSameWordsAsThePixelStep(uint32_t seed)
 {
+    using Pixel = typename Format::Pixel;
     constexpr SpanModulation modulation = Features.vertexColors  ? SpanModulation::Vertex
                                           : Features.globalColor ? SpanModulation::Global
                                                                  : SpanModulation::None;
-    const NearestSpanKernel kernel = kernels[NearestSpanIndex(std::is_same_v<Format, Argb8888Pixels>, modulation)];
+    void (*kernel)(Pixel*, int32_t, const InterpolantValues&, const NearestSpanSetup&);
+    if constexpr (sizeof(Pixel) == 4) {
+        kernel = (*Avx2NearestSpans())[NearestSpanIndex(std::is_same_v<Format, Argb8888Pixels>, modulation)];
+    } else {
+        kernel = (*Avx2NearestSpans16())[NearestSpanIndex16(std::is_same_v<Format, Rgb565Pixels>, modulation)];
+    }
     Words words(seed);
     for (int round = 0; round < 400; ++round) {
         std::vector<uint32_t> texels(1 + words.Below(40));
@@ -53,11 +59,11 @@ void ExpectSameWordsAsThePixelStep(const NearestSpanKernels& kernels, uint32_t s
         }
         const int count = int(words.Below(27));
         // The span with a guard pixel on either side.
-        std::vector<uint32_t> destination(std::size_t(count) + 2);
+        std::vector<Pixel> destination(std::size_t(count) + 2);
         // Some rounds over one opaque row, as the screen is, where the blend divides by shifting.
         const bool opaque = words.Below(3) == 0;
-        for (uint32_t& word : destination) {
-            word = opaque ? 0xFF000000 | words.Word() : words.Word();
+        for (Pixel& word : destination) {
+            word = Pixel(opaque ? 0xFF000000 | words.Word() : words.Word());
         }
         // Coordinates that step across texel edges, past the texture's ends and backwards.
         const int32_t u = int32_t(words.Below(0x80000)) - 0x10000;
@@ -80,7 +86,7 @@ void ExpectSameWordsAsThePixelStep(const NearestSpanKernels& kernels, uint32_t s
             }
         }
 
-        std::vector<uint32_t> expected = destination;
+        std::vector<Pixel> expected = destination;
         InterpolantValues values = start;
         for (int k = 0; k < count; ++k) {
             TrianglePixelStep<Format, Features>::Apply(&expected[std::size_t(k) + 1], values, texture, color);
@@ -88,7 +94,7 @@ void ExpectSameWordsAsThePixelStep(const NearestSpanKernels& kernels, uint32_t s
                 values[q] = FixedPoint::Add(values[q], steps[q]);
             }
         }
-        std::vector<uint32_t> drawn = destination;
+        std::vector<Pixel> drawn = destination;
         kernel(drawn.data() + 1, count, start, NearestSpanSetup(steps, texture, color));
         ASSERT_EQ(drawn, expected) << "round " << round << ", " << count << " pixels";
     }
@@ -96,16 +102,21 @@ void ExpectSameWordsAsThePixelStep(const NearestSpanKernels& kernels, uint32_t s
 
 TEST(NearestSpanTest, SpansLeaveTheWordsOfThePixelStep)
 {
-    const NearestSpanKernels* kernels = Avx2NearestSpans();
-    if (!kernels) {
+    if (!Avx2NearestSpans() || !Avx2NearestSpans16()) {
         GTEST_SKIP() << "no AVX2 here";
     }
-    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kTintedNearestBlend>(*kernels, 1);
-    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kPlainNearestBlend>(*kernels, 2);
-    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kTintedNearestBlend>(*kernels, 3);
-    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kPlainNearestBlend>(*kernels, 4);
-    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kShadedNearestBlend>(*kernels, 5);
-    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kShadedNearestBlend>(*kernels, 6);
+    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kTintedNearestBlend>(1);
+    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kPlainNearestBlend>(2);
+    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kTintedNearestBlend>(3);
+    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kPlainNearestBlend>(4);
+    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kShadedNearestBlend>(5);
+    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kShadedNearestBlend>(6);
+    ExpectSameWordsAsThePixelStep<Rgb565Pixels, kTintedNearestBlend>(7);
+    ExpectSameWordsAsThePixelStep<Rgb565Pixels, kPlainNearestBlend>(8);
+    ExpectSameWordsAsThePixelStep<Rgb565Pixels, kShadedNearestBlend>(9);
+    ExpectSameWordsAsThePixelStep<Rgb555Pixels, kTintedNearestBlend>(10);
+    ExpectSameWordsAsThePixelStep<Rgb555Pixels, kPlainNearestBlend>(11);
+    ExpectSameWordsAsThePixelStep<Rgb555Pixels, kShadedNearestBlend>(12);
 }
 
 // With kernels the span is drawn whole; without them the routine's pixel step draws it all.
@@ -120,6 +131,10 @@ TEST(NearestSpanTest, TheRoutinesDrawWholeSpansWhereThereAreKernels)
     NearestSpan<Argb8888Pixels, kShadedTintedNearestBlend> shaded;
     shaded.Prepare(InterpolantValues{}, texture, TriangleColor{});
     EXPECT_EQ(shaded.Draw(pixels, 11, InterpolantValues{}), ActiveNearestSpans() ? 11 : 0);
+    uint16_t sixteenBitPixels[11] = {};
+    NearestSpan<Rgb565Pixels, kTintedNearestBlend> sixteenBit;
+    sixteenBit.Prepare(InterpolantValues{}, texture, TriangleColor{});
+    EXPECT_EQ(sixteenBit.Draw(sixteenBitPixels, 11, InterpolantValues{}), ActiveNearestSpans16() ? 11 : 0);
 }
 
 TEST(NearestSpanTest, OtherRoutinesDrawNoPixelHere)
@@ -135,7 +150,7 @@ TEST(NearestSpanTest, OtherRoutinesDrawNoPixelHere)
     NearestSpan<Argb8888Pixels, opaqueShaded> shaded;
     shaded.Prepare(InterpolantValues{}, texture, color);
     EXPECT_EQ(shaded.Draw(pixel, 4, InterpolantValues{}), 0);
-    NearestSpan<Rgb565Pixels, kShadedNearestBlend> sixteenBit;
+    NearestSpan<Rgb565Pixels, opaqueShaded> sixteenBit;
     sixteenBit.Prepare(InterpolantValues{}, texture, color);
     EXPECT_EQ(sixteenBit.Draw(reinterpret_cast<uint16_t*>(pixel), 4, InterpolantValues{}), 0);
 }

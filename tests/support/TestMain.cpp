@@ -1,9 +1,11 @@
 // The entry point of every test program. Tests run with their own temporary folders and file layers,
 // never with the developer's settings or data.
 #include "core/PakInterface.h"
+#include "graphics/BlendKernels.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <optional>
 #include <unistd.h>
@@ -45,8 +47,18 @@ class FileLayerPerTest : public testing::EmptyTestEventListener
 
 } // namespace
 
+// The code ctest takes for a skipped test.
+constexpr int SkippedCode = 77;
+
 int main(int argc, char** argv)
 {
+    // A suite asked to run under a version of the blend kernels this processor lacks would run under
+    // others: it is skipped instead.
+    const char* kernels = std::getenv("QUENDARA_BLEND_KERNELS");
+    if (kernels && *kernels && std::strcmp(Tolm::ActiveBlendKernels().name, kernels) != 0) {
+        std::fprintf(stderr, "This processor has no %s blend kernels: skipped.\n", kernels);
+        return SkippedCode;
+    }
     // Mesa would keep the shaders the GL tests compile in the user's cache folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     testing::InitGoogleMock(&argc, argv);

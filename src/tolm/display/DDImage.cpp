@@ -6,6 +6,7 @@
 #include "app/TolmAppBase.h"
 #include "display/D3DInterface.h"
 #include "display/DDInterface.h"
+#include "graphics/DrawnSpans.h"
 #include "graphics/MemoryImageRegistry.h"
 #include "graphics/SoftwareDraw.h"
 
@@ -273,6 +274,7 @@ void DDImage::DiscardMemoryCopies()
     nativeBits.reset();
     alphaRuns.reset();
     additiveRuns.reset();
+    drawnSpans.reset();
 }
 
 bool DDImage::LockSurface()

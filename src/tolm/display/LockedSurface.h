@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/SaturationTable.h"
+#include "graphics/SurfacePixelRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +14,7 @@ namespace Tolm {
 
 class DDImage;
 
-// The surface's red, green and blue masks.
-struct ChannelMasks
-{
-    uint32_t red = 0;
-    uint32_t green = 0;
-    uint32_t blue = 0;
-};
+using SurfacePixelRules::ChannelMasks;
 
 struct SurfaceChannel
 {

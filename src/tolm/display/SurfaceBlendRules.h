@@ -9,42 +9,23 @@
 #pragma once
 
 #include "display/LockedSurface.h"
+#include "graphics/SurfacePixelRules.h"
 
 #include <cstdint>
 
 namespace Tolm::SurfaceBlend {
 
-inline constexpr uint32_t kSpread565 = 0x07E0F81F;
-inline constexpr uint32_t kSpread555 = 0x03E07C1F;
+using SurfacePixelRules::Fold;
+using SurfacePixelRules::Keep;
+using SurfacePixelRules::kSpread555;
+using SurfacePixelRules::kSpread565;
+using SurfacePixelRules::ScaledTint;
 
-// A 16-bit pixel over 32 bits: green in the high half, red and blue in the low one, with room above each
-// field for a product by up to 32. A source value passes its low 16 bits: its alpha would land in green.
 template <uint32_t K>
 [[gnu::always_inline]] inline uint32_t Spread(uint16_t pixel)
 {
-    uint32_t wide = pixel;
-    return (wide | wide << 16) & K;
+    return SurfacePixelRules::Spread(pixel, K);
 }
-
-[[gnu::always_inline]] inline uint32_t Fold(uint32_t spread)
-{
-    return spread | spread >> 16;
-}
-
-// (d & M) x k >> 8, kept to M.
-[[gnu::always_inline]] inline uint32_t Keep(uint32_t d, uint32_t mask, uint32_t k)
-{
-    return ((d & mask) * k >> 8) & mask;
-}
-
-// A colour as the tinted and additive rules take it: each component times the alpha over 255.
-struct ScaledTint
-{
-    uint32_t red = 0;
-    uint32_t green = 0;
-    uint32_t blue = 0;
-    uint32_t alpha = 0;
-};
 
 // Opaque white, untinted, on 5-6-5 and 5-5-5: the destination scaled by a 5-bit alpha on the spread
 // word, the source added as one 16-bit value.
@@ -55,11 +36,7 @@ struct SpreadWhite
 
     [[gnu::always_inline]] Pixel Opaque(uint32_t s) const { return Pixel(s); }
 
-    [[gnu::always_inline]] Pixel Blend(Pixel d, uint32_t s) const
-    {
-        uint32_t f = (256 - (s >> 24)) >> 3;
-        return Pixel(Fold((Spread<K>(d) * f) >> 5 & K) + s);
-    }
+    [[gnu::always_inline]] Pixel Blend(Pixel d, uint32_t s) const { return SurfacePixelRules::SpreadWhite(d, s, K); }
 };
 
 // Opaque white on any other layout, channel by channel with the full alpha.
@@ -74,8 +51,7 @@ struct MaskedWhite
 
     [[gnu::always_inline]] Pixel Blend(Pixel d, uint32_t s) const
     {
-        uint32_t k = 256 - (s >> 24);
-        return Pixel(s + Keep(d, masks.red, k) + Keep(d, masks.green, k) + Keep(d, masks.blue, k));
+        return Pixel(SurfacePixelRules::MaskedWhite(d, s, masks));
     }
 };
 
@@ -107,8 +83,7 @@ struct SpreadGrey
 
     [[gnu::always_inline]] Pixel Blend(Pixel d, uint32_t s) const
     {
-        uint32_t q = 256 - (s >> 24) * alpha / 255;
-        return Pixel(Fold((Spread<K>(uint16_t(s)) * f + Spread<K>(d) * (q >> 3)) >> 5 & K));
+        return SurfacePixelRules::SpreadGrey(d, s, K, f, alpha);
     }
 };
 
@@ -141,11 +116,6 @@ struct MaskedTinted
     ChannelMasks masks;
     ScaledTint tint;
 
-    [[gnu::always_inline]] static uint32_t Mix(uint32_t d, uint32_t s, uint32_t mask, uint32_t c, uint32_t q)
-    {
-        return (((d & mask) * q + (s & mask) * c) >> 8) & mask;
-    }
-
     [[gnu::always_inline]] bool Skips(uint32_t s) const { return (s >> 24) * tint.alpha / 255 == 0; }
 
     [[gnu::always_inline]] Pixel Opaque(uint32_t s) const
@@ -157,9 +127,7 @@ struct MaskedTinted
 
     [[gnu::always_inline]] Pixel Blend(Pixel d, uint32_t s) const
     {
-        uint32_t q = 256 - (s >> 24) * tint.alpha / 255;
-        return Pixel(Mix(d, s, masks.red, tint.red, q) + Mix(d, s, masks.green, tint.green, q) +
-                     Mix(d, s, masks.blue, tint.blue, q));
+        return Pixel(SurfacePixelRules::MaskedTinted(d, s, masks, tint));
     }
 };
 

@@ -1,6 +1,6 @@
 // Unscaled blits into a surface image's locked surface, in the surface's own pixel format: the normal
 // blit's four ways (a source drawn uncached, a surface-to-surface DirectDraw blit, a copy, and the blend
-// along the source's alpha runs), the additive blit along its non-black runs, the mirrored pair, and the
+// along the source's drawn spans), the additive blit along its non-black runs, the mirrored pair, and the
 // matrix and triangle draws handed to the triangle rasterizer with the surface's format code.
 #include "core/Matrix.h"
 #include "display/D3DInterface.h"
@@ -8,10 +8,10 @@
 #include "display/DDInterface.h"
 #include "display/SurfaceDrawing.h"
 #include "graphics/BlendKernels.h"
+#include "graphics/DrawnSpans.h"
 #include "graphics/SoftwareDraw.h"
 #include "rasterizer/TriangleRoutineTable.h"
 
-#include <array>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -36,40 +36,58 @@ DestinationRow<Pixel, Facing> DestinationOf(const LockedSurface& surface, const 
     return {surface.At<Pixel>(x, area.dest.y + row)};
 }
 
-// Pixels i to i + length - 1 of a row blended or added: by the kernels where the rule has them and the row
-// runs in the source's order (a palette source's words looked up first), pixel by pixel otherwise.
-template <typename Rule, typename Pixel, BlitFacing Facing, typename Source>
+// Pixels i to i + length - 1 of a row blended or added, those `drawn` says: by the kernels where the rule
+// has them and the row runs in the source's order (a palette source's words looked up first), pixel by
+// pixel otherwise. The kernels pass over exactly the pixels `drawn` leaves out.
+template <typename Rule, typename Pixel, BlitFacing Facing, typename Source, typename Drawn>
 void BlendRun(const Rule& rule, const DestinationRow<Pixel, Facing>& dest, const Source& source, std::size_t start,
-              int i, int length)
+              int i, int length, Drawn drawn)
 {
     if constexpr (BlendsRuns<Rule> && Facing == BlitFacing::Plain && std::is_same_v<Source, DirectSource>) {
         rule.BlendRun(&dest[i], source.words + start + std::size_t(i), length);
     } else if constexpr (BlendsRuns<Rule> && Facing == BlitFacing::Plain) {
-        // A run is at most 255 pixels.
-        std::array<uint32_t, 255> words;
+        static thread_local std::vector<uint32_t> words;
+        words.resize(std::size_t(length));
         for (int k = 0; k < length; ++k) {
             words[std::size_t(k)] = source[start + std::size_t(i + k)];
         }
         rule.BlendRun(&dest[i], words.data(), length);
     } else {
         for (int k = i; k < i + length; ++k) {
-            dest[k] = rule.Blend(dest[k], source[start + std::size_t(k)]);
+            uint32_t s = source[start + std::size_t(k)];
+            if (drawn(s)) {
+                dest[k] = rule.Blend(dest[k], s);
+            }
         }
     }
 }
+
+// What the normal blits draw of a mixed span: every pixel that is not clear.
+constexpr auto NotClear = [](uint32_t s) { return s >> 24 != 0; };
+// What the additive blits draw of a run that is not black: all of it.
+constexpr auto Every = [](uint32_t) { return true; };
 
 // The untinted 32-bit rule writes an opaque source word as it is.
 template <typename Rule>
 constexpr bool OpaqueIsWord = std::is_same_v<Rule, KernelBlend<White32>>;
 
+// The untinted 16-bit rules write an opaque source word's low half.
+template <typename Rule>
+constexpr bool OpaqueIsLowHalf =
+    std::is_base_of_v<SpreadWhite<kSpread565>, Rule> || std::is_base_of_v<SpreadWhite<kSpread555>, Rule> ||
+    std::is_base_of_v<MaskedWhite<uint16_t>, Rule>;
+
 // Pixels i to i + length - 1 of an opaque run, by the rule's opaque form: copied whole where that is the
-// source word itself and the words lie in the row's order.
+// source word itself, or its low half, and the words lie in the row's order.
 template <typename Rule, typename Pixel, BlitFacing Facing, typename Source>
 void WriteOpaqueRun(const Rule& rule, const DestinationRow<Pixel, Facing>& dest, const Source& source,
                     std::size_t start, int i, int length)
 {
-    if constexpr (OpaqueIsWord<Rule> && Facing == BlitFacing::Plain && std::is_same_v<Source, DirectSource>) {
+    constexpr bool inOrder = Facing == BlitFacing::Plain && std::is_same_v<Source, DirectSource>;
+    if constexpr (OpaqueIsWord<Rule> && inOrder) {
         std::memcpy(&dest[i], source.words + start + std::size_t(i), std::size_t(length) * sizeof(uint32_t));
+    } else if constexpr (OpaqueIsLowHalf<Rule> && inOrder) {
+        ActiveBlendKernels().copyWords16(&dest[i], source.words + start + std::size_t(i), length, 0);
     } else {
         for (int k = i; k < i + length; ++k) {
             dest[k] = rule.Opaque(source[start + std::size_t(k)]);
@@ -77,27 +95,25 @@ void WriteOpaqueRun(const Rule& rule, const DestinationRow<Pixel, Facing>& dest,
     }
 }
 
-// Normal mode along the alpha runs: clear runs are skipped, opaque runs written by the rule's opaque form
-// while the tint keeps them opaque, and every other pixel blended by its own alpha.
+// Normal mode along the source's drawn spans: opaque spans written by the rule's opaque form while the
+// tint keeps them opaque, and every other pixel but the clear ones blended by its own alpha.
 template <BlitFacing Facing, typename Rule, typename Source>
-void BlendAlongRuns(const LockedSurface& surface, const BlitArea& area, int sourceWidth, const Source& source,
-                    const uint8_t* runs, const Rule& rule, bool opaqueRuns)
+void BlendAlongSpans(const LockedSurface& surface, const BlitArea& area, int sourceWidth, const Source& source,
+                     const DrawnSpans& spans, const Rule& rule, bool opaqueSpans)
 {
-    const int width = area.dest.width;
     for (int row = 0; row < area.dest.height; ++row) {
         auto dest = DestinationOf<typename Rule::Pixel, Facing>(surface, area, row);
         std::size_t start = SourceStart(area, sourceWidth, row);
-        const uint8_t* rowRuns = runs + start;
-        for (int i = 0; i < width;) {
-            int length = RunLength(rowRuns, i, width);
-            uint32_t alpha = source[start + std::size_t(i)] >> 24;
-            if (alpha == 255 && opaqueRuns) {
-                WriteOpaqueRun(rule, dest, source, start, i, length);
-            } else if (alpha != 0) {
-                BlendRun(rule, dest, source, start, i, length);
-            }
-            i += length;
-        }
+        spans.ForEach(
+            area.sourceY + row, area.sourceX, area.dest.width,
+            [&](int i, int length) { BlendRun(rule, dest, source, start, i, length, NotClear); },
+            [&](int i, int length) {
+                if (opaqueSpans) {
+                    WriteOpaqueRun(rule, dest, source, start, i, length);
+                } else {
+                    BlendRun(rule, dest, source, start, i, length, NotClear);
+                }
+            });
     }
 }
 
@@ -114,7 +130,7 @@ void AddAlongRuns(const LockedSurface& surface, const BlitArea& area, int source
         for (int i = 0; i < width;) {
             int length = RunLength(rowRuns, i, width);
             if ((source[start + std::size_t(i)] & 0x00FFFFFF) != 0) {
-                BlendRun(rule, dest, source, start, i, length);
+                BlendRun(rule, dest, source, start, i, length, Every);
             }
             i += length;
         }
@@ -125,7 +141,7 @@ void AddAlongRuns(const LockedSurface& surface, const BlitArea& area, int source
 // and clears the top byte of the others, which is what the runs would do: only black runs long enough to
 // be worth a call of their own are skipped, so a row costs few calls and no second pass.
 void AddAcrossShortBlackRuns(const LockedSurface& surface, const BlitArea& area, int sourceWidth,
-                             const DirectSource& source, const uint8_t* runs, BlendRow add)
+                             const DirectSource& source, const uint8_t* runs, BlendRows add)
 {
     constexpr int LongBlackRun = 32;
     const int width = area.dest.width;
@@ -138,12 +154,12 @@ void AddAcrossShortBlackRuns(const LockedSurface& surface, const BlitArea& area,
         for (int i = 0; i < width;) {
             int length = RunLength(rowRuns, i, width);
             if (length >= LongBlackRun && (words[i] & 0x00FFFFFF) == 0) {
-                add(dest + added, words + added, i - added, BlendTint());
+                add(dest + added, words + added, RowBlock{i - added}, BlendTint());
                 added = i + length;
             }
             i += length;
         }
-        add(dest + added, words + added, width - added, BlendTint());
+        add(dest + added, words + added, RowBlock{width - added}, BlendTint());
     }
 }
 
@@ -154,7 +170,9 @@ void CopyRows(const LockedSurface& surface, const BlitArea& area, int sourceWidt
     for (int row = 0; row < area.dest.height; ++row) {
         Pixel* dest = surface.At<Pixel>(area.dest.x, area.dest.y + row);
         std::size_t start = SourceStart(area, sourceWidth, row);
-        if (keyed) {
+        if constexpr (std::is_same_v<Pixel, uint16_t> && std::is_same_v<Source, DirectSource>) {
+            ActiveBlendKernels().copyWords16(dest, source.words + start, area.dest.width, keyed ? 0x01000000 : 0);
+        } else if (keyed) {
             for (int i = 0; i < area.dest.width; ++i) {
                 uint32_t s = source[start + std::size_t(i)];
                 if (s >= 0x01000000) {
@@ -188,24 +206,25 @@ void BlendUncached(const LockedSurface& surface, const BlitArea& area, MemoryIma
     }
 }
 
-// Calls `draw` with the normal-mode rule of the surface's layout and the colour. The 32-bit blends go
-// through the kernels. The grey rule sums red and blue in one product, which the kernel's channel by
+// Calls `draw` with the normal-mode rule of the surface's layout and the colour, each computed by the
+// blend kernels. The 32-bit grey rule sums red and blue in one product, which the kernel's channel by
 // channel sums equal as long as a source channel never exceeds the source's alpha: premultiplied words
 // never do.
 template <typename Draw>
 void WithNormalRule(const LockedSurface& surface, const Color& color, Draw draw)
 {
     const BlendKernels& kernels = ActiveBlendKernels();
+    const ChannelMasks masks = surface.Masks();
     if (ColorEquals(color, Color::White)) {
         switch (surface.kind) {
         case SurfaceKind::Spread565:
-            draw(SpreadWhite<kSpread565>());
+            draw(KernelBlend<SpreadWhite<kSpread565>, Surface16Rule>{{}, kernels.blendSpread16, {kSpread565, {}, {}}});
             return;
         case SurfaceKind::Spread555:
-            draw(SpreadWhite<kSpread555>());
+            draw(KernelBlend<SpreadWhite<kSpread555>, Surface16Rule>{{}, kernels.blendSpread16, {kSpread555, {}, {}}});
             return;
         case SurfaceKind::Masked16:
-            draw(MaskedWhite<uint16_t>{surface.Masks()});
+            draw(KernelBlend<MaskedWhite<uint16_t>, Surface16Rule>{{masks}, kernels.blendMasked16, {0, masks, {}}});
             return;
         case SurfaceKind::Bits32:
             draw(KernelBlend<White32>{{}, kernels.blendPremultiplied, BlendTint()});
@@ -214,20 +233,25 @@ void WithNormalRule(const LockedSurface& surface, const Color& color, Draw draw)
     }
     ScaledTint tint = ScaleTint(color);
     bool grey = tint.red == tint.green && tint.green == tint.blue;
+    uint32_t f = tint.red >> 3;
+    Surface16Rule greyRule{0, {}, {f, f, f, tint.alpha}};
     if (grey && surface.kind == SurfaceKind::Spread565) {
-        draw(SpreadGrey<kSpread565>{tint.red >> 3, tint.alpha});
+        greyRule.spread = kSpread565;
+        draw(KernelBlend<SpreadGrey<kSpread565>, Surface16Rule>{{f, tint.alpha}, kernels.blendSpreadGrey16, greyRule});
     } else if (grey && surface.kind == SurfaceKind::Spread555) {
-        draw(SpreadGrey<kSpread555>{tint.red >> 3, tint.alpha});
+        greyRule.spread = kSpread555;
+        draw(KernelBlend<SpreadGrey<kSpread555>, Surface16Rule>{{f, tint.alpha}, kernels.blendSpreadGrey16, greyRule});
     } else if (grey && surface.kind == SurfaceKind::Bits32) {
         draw(KernelBlend<Grey32>{{tint.red, tint.alpha},
                                  kernels.blendPremultipliedTinted,
                                  BlendTint{tint.red, tint.red, tint.red, tint.alpha}});
     } else if (surface.depth == 16) {
-        draw(MaskedTinted<uint16_t>{surface.Masks(), tint});
+        draw(KernelBlend<MaskedTinted<uint16_t>, Surface16Rule>{
+            {masks, tint}, kernels.blendMaskedTinted16, {0, masks, tint}});
     } else if (std::optional<BlendTint> placed = TintByBytes(surface, tint)) {
-        draw(KernelBlend<MaskedTinted<uint32_t>>{{surface.Masks(), tint}, kernels.blendPremultipliedTinted, *placed});
+        draw(KernelBlend<MaskedTinted<uint32_t>>{{masks, tint}, kernels.blendPremultipliedTinted, *placed});
     } else {
-        draw(MaskedTinted<uint32_t>{surface.Masks(), tint});
+        draw(MaskedTinted<uint32_t>{masks, tint});
     }
 }
 
@@ -266,7 +290,7 @@ std::optional<int> TriangleFormatOf(const DDPIXELFORMAT& format)
 }
 
 template <BlitFacing Facing>
-void BlendAlongAlphaRuns(DDImage& image, MemoryImage& source, int x, int y, const Rect& sourceRect, const Color& color)
+void BlendAlongDrawnSpans(DDImage& image, MemoryImage& source, int x, int y, const Rect& sourceRect, const Color& color)
 {
     BlitArea area = PlaceBlit(image, x, y, sourceRect, Facing);
     if (IsEmpty(area.dest)) {
@@ -274,13 +298,13 @@ void BlendAlongAlphaRuns(DDImage& image, MemoryImage& source, int x, int y, cons
     }
     Color tint = ClampColor(color);
     DrawOnLockedSurface(image, [&](const LockedSurface& surface) {
-        const uint8_t* runs = source.GetAlphaRuns();
-        if (!runs) {
+        const DrawnSpans* spans = source.GetDrawnSpans();
+        if (!spans) {
             return;
         }
         WithNormalRule(surface, tint, [&](const auto& rule) {
             WithSourceForm(source, image.display->GetPixelFormat(), [&](const auto& form) {
-                BlendAlongRuns<Facing>(surface, area, source.width, form, runs, rule, tint.alpha == 255);
+                BlendAlongSpans<Facing>(surface, area, source.width, form, *spans, rule, tint.alpha == 255);
             });
         });
     });
@@ -426,7 +450,7 @@ void DDImage::BlitNormal(Image* source, int x, int y, const Rect& sourceRect, co
     if (opaqueCopy) {
         CopyOpaqueSource(*this, *memorySource, x, y, sourceRect);
     } else {
-        BlendAlongAlphaRuns<BlitFacing::Plain>(*this, *memorySource, x, y, sourceRect, color);
+        BlendAlongDrawnSpans<BlitFacing::Plain>(*this, *memorySource, x, y, sourceRect, color);
     }
 }
 
@@ -442,7 +466,7 @@ void DDImage::BlitMirrorNormal(Image* source, int x, int y, const Rect& sourceRe
         return;
     }
     memorySource->UpdateAlphaFlags();
-    BlendAlongAlphaRuns<BlitFacing::Mirrored>(*this, *memorySource, x, y, sourceRect, color);
+    BlendAlongDrawnSpans<BlitFacing::Mirrored>(*this, *memorySource, x, y, sourceRect, color);
 }
 
 void DDImage::BlitMirrorAdditive(Image* source, int x, int y, const Rect& sourceRect, const Color& color)

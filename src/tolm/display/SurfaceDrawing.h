@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace Tolm {
@@ -72,26 +73,39 @@ bool WithSourceForm(MemoryImage& source, const PixelFormat& format, Draw draw)
     return true;
 }
 
-// A 32-bit rule whose blend the blend kernels compute a run at a time, giving the same pixels.
-template <typename Rule>
+// A rule whose blend the blend kernels compute a run at a time, giving the same pixels: a 32-bit one with
+// a tint, a 16-bit one with the rule's own values. The kernels leave the pixels under clear source pixels
+// alone.
+template <typename Rule, typename Values = BlendTint>
 struct KernelBlend : Rule
 {
-    BlendRow row;
-    BlendTint tint;
+    using Pixel = typename Rule::Pixel;
+    // The 32-bit kernels take blocks of rows, the 16-bit ones a row.
+    using Row = std::conditional_t<std::is_same_v<Pixel, uint32_t>, BlendRows, Surface16Row>;
 
-    void BlendRun(uint32_t* dest, const uint32_t* source, int count) const { row(dest, source, count, tint); }
+    Row row;
+    Values values;
+
+    void BlendRun(Pixel* dest, const uint32_t* source, int count) const
+    {
+        if constexpr (std::is_same_v<Pixel, uint32_t>) {
+            row(dest, source, RowBlock{count}, values);
+        } else {
+            row(dest, source, count, values);
+        }
+    }
 };
 
 // The kernels' additions keep the destination's top byte, which the surface's additive rules leave 0.
 template <typename Rule>
 struct KernelAdd : Rule
 {
-    BlendRow row;
+    BlendRows row;
     BlendTint tint;
 
     void BlendRun(uint32_t* dest, const uint32_t* source, int count) const
     {
-        row(dest, source, count, tint);
+        row(dest, source, RowBlock{count}, tint);
         for (int k = 0; k < count; ++k) {
             dest[k] &= 0x00FFFFFF;
         }
@@ -99,7 +113,7 @@ struct KernelAdd : Rule
 };
 
 template <typename Rule>
-concept BlendsRuns = requires(const Rule& rule, uint32_t* dest, const uint32_t* source)
+concept BlendsRuns = requires(const Rule& rule, typename Rule::Pixel* dest, const uint32_t* source)
 {
     rule.BlendRun(dest, source, 1);
 };

@@ -2,7 +2,8 @@
 // the rotated bounds mapped back into the source rectangle in 16.16 fixed point, each pixel a bilinear
 // sample of its 2 x 2 texels weighed by area and by their alphas. Every source form, depth, colour and
 // mode has its own loop; 5-6-5 and 5-5-5 scale the destination with one multiply on the spread word. A
-// draw that is only moved (the fractional blit) onto 32 bits goes to the blend kernels a row at a time.
+// draw that is only moved (the fractional blit) onto 32 bits goes to the blend kernels a row at a time;
+// onto any other layout the kernels sum a row's samples and the layout's rule combines them.
 #include "display/D3DInterface.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
@@ -11,6 +12,9 @@
 #include "graphics/RotatedRows.h"
 #include "graphics/RotationSampling.h"
 #include "graphics/SoftwareDraw.h"
+
+#include <type_traits>
+#include <vector>
 
 namespace Tolm {
 
@@ -33,20 +37,11 @@ template <uint32_t K>
 struct RotatedSpreadWhite
 {
     using Pixel = uint16_t;
+    static constexpr uint32_t Mask = K;
 
     [[gnu::always_inline]] Pixel operator()(Pixel d, const Sums& sums) const
     {
-        uint32_t k = 256 - sums.total;
-        uint32_t e = (((k >> 3) * Spread<K>(d)) >> 5) & K;
-        uint32_t red = sums.red >> 8;
-        uint32_t green = sums.green >> 8;
-        uint32_t blue = sums.blue >> 8;
-        if constexpr (K == kSpread565) {
-            e += ((green >> 2) << 21) + ((red >> 3) << 11) + (blue >> 3);
-        } else {
-            e += ((green >> 3) << 21) + ((red >> 3) << 10) + (blue >> 3);
-        }
-        return Pixel(Fold(e));
+        return SurfacePixelRules::SampleSpreadWhite(d, sums.total, sums.red, sums.green, sums.blue, K);
     }
 };
 
@@ -171,12 +166,55 @@ void WithRotatedRule(const LockedSurface& surface, const Color& color, bool addi
     }
 }
 
+bool OnlyMoved(const RotatedPlan& plan)
+{
+    return plan.du == RotatedRows::One && plan.dv == 0;
+}
+
 // A draw that is only moved, onto 32 bits with red, green and blue in the low three bytes from the top: whole
 // rows go to the blend kernels, which give the same pixels.
 bool ShiftsOntoRgb32(const LockedSurface& surface, const RotatedPlan& plan)
 {
-    return plan.du == RotatedRows::One && plan.dv == 0 && surface.kind == SurfaceKind::Bits32 &&
-           surface.red.mask == 0x00FF0000 && surface.green.mask == 0x0000FF00 && surface.blue.mask == 0x000000FF;
+    return OnlyMoved(plan) && surface.kind == SurfaceKind::Bits32 && surface.red.mask == 0x00FF0000 &&
+           surface.green.mask == 0x0000FF00 && surface.blue.mask == 0x000000FF;
+}
+
+template <typename Rule>
+constexpr bool SpreadsWhite =
+    std::is_same_v<Rule, RotatedSpreadWhite<kSpread565>> || std::is_same_v<Rule, RotatedSpreadWhite<kSpread555>>;
+
+// A draw that is only moved onto any other layout: the kernels sum each row's samples, as the sampling of
+// each pixel would, and the layout's rule combines every sum with its pixel (the untinted spread rule a
+// row at a time in the kernels too).
+template <typename Rule, typename Texels>
+void DrawShiftedSpans(const LockedSurface& surface, const RotatedPlan& plan, const Texels& texels, const Rule& rule,
+                      const SampleRule& sampleRule)
+{
+    using Pixel = typename Rule::Pixel;
+    static thread_local std::vector<uint32_t> totalRed;
+    static thread_local std::vector<uint32_t> greenBlue;
+    totalRed.resize(std::size_t(plan.sourceWidth));
+    greenBlue.resize(std::size_t(plan.sourceWidth));
+    SumShiftedRow sum = ActiveBlendKernels().sumShifted;
+    RotatedRows::ForEachShiftedRow(plan, texels, sampleRule,
+                                   [&](int row, std::size_t column, const uint32_t* top, const uint32_t* bottom,
+                                       int count, const ShiftedSampling& sampling) {
+                                       sum(totalRed.data(), greenBlue.data(), top, bottom, count, sampling);
+                                       Pixel* dest = surface.At<Pixel>(int(column), row);
+                                       if constexpr (SpreadsWhite<Rule>) {
+                                           ActiveBlendKernels().sampleSpread16(dest, totalRed.data(), greenBlue.data(),
+                                                                               count, Rule::Mask);
+                                           return;
+                                       }
+                                       for (int k = 0; k < count; ++k) {
+                                           Sums sums;
+                                           sums.total = totalRed[std::size_t(k)] & 0xFFFF;
+                                           sums.red = totalRed[std::size_t(k)] >> 16;
+                                           sums.green = greenBlue[std::size_t(k)] & 0xFFFF;
+                                           sums.blue = greenBlue[std::size_t(k)] >> 16;
+                                           dest[k] = rule(dest[k], sums);
+                                       }
+                                   });
 }
 
 // The kernels' rule for the surface's: the addition always tinted, by the colour scaled by its alpha.
@@ -200,7 +238,11 @@ void DrawOnSurface(const LockedSurface& surface, const RotatedPlan& plan, const 
         return;
     }
     WithRotatedRule(surface, tint, additive, [&](const auto& rule, uint32_t weightScale) {
-        DrawRotatedSpans(surface, plan, texels, rule, weightScale);
+        if (OnlyMoved(plan)) {
+            DrawShiftedSpans(surface, plan, texels, rule, SurfaceSampleRule(tint, additive));
+        } else {
+            DrawRotatedSpans(surface, plan, texels, rule, weightScale);
+        }
     });
 }
 

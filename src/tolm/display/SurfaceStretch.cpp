@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace Tolm {
@@ -37,8 +38,13 @@ StretchSteps StepsOf(const RectD& source, const Rect& dest)
             int64_t(source.height * 65536.0 / dest.height)};
 }
 
+// The untinted normal rules skip only clear samples, which the kernels leave alone themselves.
+template <typename Rule>
+constexpr bool SkipsOnlyClear = std::is_base_of_v<MaskedWhite<typename Rule::Pixel>, Rule>;
+
 // A row's samples gathered, then blended by the kernels a span at a time, the pixels the rule skips left
-// out; rows that sample the same source row blend the same samples again.
+// out (whole rows where the kernels leave out the same); rows that sample the same source row blend the
+// same samples again.
 template <typename Rule, typename Source>
 void StretchByKernel(const LockedSurface& surface, const Rect& dest, const StretchSteps& steps, int sourceWidth,
                      const Source& source, const Rule& rule)
@@ -56,7 +62,11 @@ void StretchByKernel(const LockedSurface& surface, const Rect& dest, const Stret
                 samples[std::size_t(i)] = source[rowStart + std::size_t(sx >> 16)];
             }
         }
-        uint32_t* out = surface.At<uint32_t>(dest.x, dest.y + row);
+        auto* out = surface.At<typename Rule::Pixel>(dest.x, dest.y + row);
+        if constexpr (SkipsOnlyClear<Rule>) {
+            rule.BlendRun(out, samples.data(), dest.width);
+            continue;
+        }
         for (int i = 0; i < dest.width;) {
             if (rule.Skips(samples[std::size_t(i)])) {
                 ++i;
@@ -97,25 +107,32 @@ void StretchNearest(const LockedSurface& surface, const Rect& dest, const Stretc
 }
 
 // Calls `draw` with the nearest-pixel rule of the depth, colour and mode: every mode but the normal one
-// adds. On 32 bits whose colour channels are the low three bytes the blend kernels compute the rules.
+// adds. The blend kernels compute the normal rules on 16 bits, and every rule on 32 bits whose colour
+// channels are the low three bytes.
 template <typename Draw>
 void WithStretchRule(const LockedSurface& surface, const Color& color, bool additive, Draw draw)
 {
     const bool white = ColorEquals(color, Color::White);
     const ScaledTint tint = ScaleTint(color);
+    const ChannelMasks masks = surface.Masks();
+    const BlendKernels& kernels = ActiveBlendKernels();
     std::optional<BlendTint> placed = surface.depth == 32 ? TintByBytes(surface, tint) : std::nullopt;
     if (placed) {
-        const BlendKernels& kernels = ActiveBlendKernels();
         if (additive) {
             white ? draw(KernelAdd<AddWhite<uint32_t>>{
                         {surface.red, surface.green, surface.blue}, kernels.addWhite, BlendTint()})
                   : draw(KernelAdd<AddTinted<uint32_t>>{
                         {surface.red, surface.green, surface.blue, tint}, kernels.addTinted, *placed});
         } else {
-            white ? draw(KernelBlend<MaskedWhite<uint32_t>>{{surface.Masks()}, kernels.blendPremultiplied, BlendTint()})
-                  : draw(KernelBlend<MaskedTinted<uint32_t>>{
-                        {surface.Masks(), tint}, kernels.blendPremultipliedTinted, *placed});
+            white ? draw(KernelBlend<MaskedWhite<uint32_t>>{{masks}, kernels.blendPremultiplied, BlendTint()})
+                  : draw(KernelBlend<MaskedTinted<uint32_t>>{{masks, tint}, kernels.blendPremultipliedTinted, *placed});
         }
+        return;
+    }
+    if (surface.depth == 16 && !additive) {
+        white ? draw(KernelBlend<MaskedWhite<uint16_t>, Surface16Rule>{{masks}, kernels.blendMasked16, {0, masks, {}}})
+              : draw(KernelBlend<MaskedTinted<uint16_t>, Surface16Rule>{
+                    {masks, tint}, kernels.blendMaskedTinted16, {0, masks, tint}});
         return;
     }
     auto forDepth = [&](auto pixel) {
@@ -124,7 +141,7 @@ void WithStretchRule(const LockedSurface& surface, const Color& color, bool addi
             white ? draw(AddWhite<P>{surface.red, surface.green, surface.blue})
                   : draw(AddTinted<P>{surface.red, surface.green, surface.blue, tint});
         } else {
-            white ? draw(MaskedWhite<P>{surface.Masks()}) : draw(MaskedTinted<P>{surface.Masks(), tint});
+            white ? draw(MaskedWhite<P>{masks}) : draw(MaskedTinted<P>{masks, tint});
         }
     };
     surface.depth == 16 ? forDepth(uint16_t()) : forDepth(uint32_t());

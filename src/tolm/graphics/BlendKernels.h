@@ -2,6 +2,9 @@
 // versions for the processors that have them. Every version gives the same pixels bit for bit.
 #pragma once
 
+#include "graphics/SurfacePixelRules.h"
+
+#include <cstddef>
 #include <cstdint>
 
 namespace Tolm {
@@ -15,13 +18,22 @@ struct BlendTint
     uint32_t alpha = 255;
 };
 
-using BlendRow = void (*)(uint32_t* dest, const uint32_t* source, int count, const BlendTint& tint);
-// A row drawn along the source's run table (see MemoryImage): runs[i] counts the pixels from pixel i to the
-// end of its run of clear, opaque or partial alpha, at most 255, and may reach past the row.
-using RunRow = void (*)(uint32_t* dest, const uint32_t* source, const uint8_t* runs, int count);
+// Rows of pixels one under another: `count` pixels each, `rows` of them, each row of the destination and
+// of the source `destStride` and `sourceStride` pixels on from the one above. One call draws them all, so
+// that a sprite costs one call and one set-up, not one per row.
+struct RowBlock
+{
+    int count = 0;
+    int rows = 1;
+    std::ptrdiff_t destStride = 0;
+    std::ptrdiff_t sourceStride = 0;
+};
 
-// The length of the run at pixel i of a row of count pixels, cut at the row's end; a damaged entry of 0
-// counts as 1.
+using BlendRows = void (*)(uint32_t* dest, const uint32_t* source, const RowBlock& block, const BlendTint& tint);
+
+// The length of the run at pixel i of a row of count pixels in a run table (see MemoryImage: runs[i]
+// counts the pixels from pixel i to the end of its run, at most 255, and may reach past the row), cut at
+// the row's end; a damaged entry of 0 counts as 1.
 inline int RunLength(const uint8_t* runs, int i, int count)
 {
     int length = runs[i] == 0 ? 1 : int(runs[i]);
@@ -78,51 +90,83 @@ struct ShiftedSampling
 using SampleRow = void (*)(uint32_t* dest, const uint32_t* top, const uint32_t* bottom, int count,
                            const ShiftedSampling& sampling);
 
+// The sums of the same samples (see RotationSampling::SumTexels), their weights scaled by the tint's alpha
+// where the rule's are, for a surface's own rules to combine with its pixels: per sample k,
+// totalRed[k] = total | red << 16 and greenBlue[k] = green | blue << 16.
+using SumShiftedRow = void (*)(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
+                               int count, const ShiftedSampling& sampling);
+
+// Those sums onto a 5-6-5 or 5-5-5 surface's row by the untinted spread rule (see
+// SurfacePixelRules::SampleSpreadWhite); every pixel is written.
+using SampleSpreadRow = void (*)(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count,
+                                 uint32_t spread);
+
 // A translucent fill of a display surface's row: each pixel becomes the colour, already weighed into the
 // surface's channels, plus its own channels scaled by k = 256 - alpha, in one plain sum of words.
 template <typename Pixel>
 using SurfaceFillRow = void (*)(Pixel* dest, int count, uint32_t colour, uint32_t k);
+
+// What the normal-mode blends onto a 16-bit display surface take (see SurfacePixelRules): the spread
+// rules' mask, the masked rules' channels, and the tint: the tinted rule's, or, for the grey rule, the
+// tint >> 3 in red and its alpha.
+struct Surface16Rule
+{
+    uint32_t spread = 0;
+    SurfacePixelRules::ChannelMasks masks;
+    SurfacePixelRules::ScaledTint tint;
+};
+
+using Surface16Row = void (*)(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule);
+
+// The low 16 bits of every source word of at least `least` (unsigned), the others left alone.
+using CopyRow16 = void (*)(uint16_t* dest, const uint32_t* source, int count, uint32_t least);
 
 struct BlendKernels
 {
     const char* name;
     // The general normal-mode blend, which takes the destination alpha into account. The grey one wants
     // red = green = blue; pixels whose weight comes out 0 are left alone.
-    BlendRow blendWhite;
-    BlendRow blendGrey;
-    BlendRow blendTinted;
+    BlendRows blendWhite;
+    BlendRows blendGrey;
+    BlendRows blendTinted;
     // Over a destination taken to be opaque: opaque pixels are copied, clear ones skipped, and the others
     // blend by their own alpha and come out opaque.
-    BlendRow blitOntoOpaque;
-    // The same, guided by the source row's run table, which must match its pixels: clear runs are skipped
-    // and opaque runs copied without looking at each pixel.
-    RunRow blitRunsOntoOpaque;
+    BlendRows blitOntoOpaque;
     // Saturating additions that keep the destination alpha. The weighted ones scale the source by its
     // alpha; the tinted ones take the tint already scaled by its alpha.
-    BlendRow addWhite;
-    BlendRow addWhiteWeighted;
-    BlendRow addTinted;
-    BlendRow addTintedWeighted;
+    BlendRows addWhite;
+    BlendRows addWhiteWeighted;
+    BlendRows addTinted;
+    BlendRows addTintedWeighted;
     // Blends a colour whose alpha is 1..255 over the destination, taking its alpha into account.
     FillRow overBlend;
     // The area-filtered stretch (above), and the blend of its pixels by their own alpha a: each channel
     // ((s * a) >> 8) + ((d * (256 - a)) >> 8), alpha dA + ((255 - dA) * a) / 255; a = 0 leaves the pixel.
     StretchColumnsRow stretchColumns;
     StretchEntriesRow stretchEntries;
-    BlendRow stretchOver;
+    BlendRows stretchOver;
     // The bilinear samples of a draw moved by a fraction of a pixel, combined by the rotated blits' rules.
     SampleRow sampleShifted;
-    // Blends of premultiplied sources over 32-bit display surfaces, whose top byte is no alpha: every
-    // pixel of the row is blended, clear ones too. The untinted one adds the source word to the
+    // Blends of premultiplied sources over 32-bit display surfaces, whose top byte is no alpha; both
+    // leave the pixels under clear source pixels alone. The untinted one adds the source word to the
     // destination's channels, each scaled to (d * (256 - a)) >> 8, as one 32-bit sum. The tinted one gives
     // each channel ((d * q + s * c) >> 8) & 255, with q = 256 - (a * tint alpha) / 255 and c the tint's
     // channel already scaled by its alpha, and a top byte of 0.
-    BlendRow blendPremultiplied;
-    BlendRow blendPremultipliedTinted;
+    BlendRows blendPremultiplied;
+    BlendRows blendPremultipliedTinted;
     // The untinted addition onto a 32-bit display surface: a source pixel whose colour (its low three
     // bytes) is black leaves the destination as it is; any other adds its colour, each channel saturating,
     // and leaves a top byte of 0.
-    BlendRow addOntoSurface;
+    BlendRows addOntoSurface;
+    // The normal-mode blends of premultiplied source words onto a 16-bit display surface, by the rules of
+    // SurfacePixelRules: white and grey on the spread word of 5-6-5 and 5-5-5, white and tinted channel by
+    // channel on any layout. The pixels under clear source pixels are left alone.
+    Surface16Row blendSpread16;
+    Surface16Row blendSpreadGrey16;
+    Surface16Row blendMasked16;
+    Surface16Row blendMaskedTinted16;
+    // Opaque source words onto a 16-bit surface: with a least word of 0x01000000 the clear ones are left out.
+    CopyRow16 copyWords16;
     // The fills: on 32 bits each of the low three bytes becomes (c * k) >> 8 and the top byte 0; on 5-6-5
     // (either order) each field c of largest value m becomes (c * k + m) >> 8.
     SurfaceFillRow<uint32_t> fillSurface32;
@@ -135,6 +179,8 @@ struct BlendKernels
     // and blue ((sum >> 8) * (c + 1)) >> 8. Additive mode always takes the tinted addition, saturating,
     // with the tint already scaled by its alpha (white for an untinted draw).
     SampleRow sampleShiftedOntoSurface;
+    SumShiftedRow sumShifted;
+    SampleSpreadRow sampleSpread16;
 };
 
 const BlendKernels& ScalarBlendKernels();
@@ -142,7 +188,8 @@ const BlendKernels& ScalarBlendKernels();
 const BlendKernels* Sse2BlendKernels();
 const BlendKernels* Avx2BlendKernels();
 const BlendKernels* Avx512BlendKernels();
-// The fastest set this processor runs, unless QUENDARA_BLEND_KERNELS names another it runs.
+// Per operation the fastest version on this processor (see BlendKernelChoice.h), unless
+// QUENDARA_BLEND_KERNELS names a version it runs, which then serves every operation.
 const BlendKernels& ActiveBlendKernels();
 
 } // namespace Tolm

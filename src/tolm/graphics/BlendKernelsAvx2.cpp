@@ -2,11 +2,10 @@
 // before the switch to AVX2, so that no inline function shared with other files is compiled for it; the
 // code after the switch has internal linkage and runs only when the processor has the instructions.
 #include "graphics/BlendKernels.h"
-#include "graphics/BlendWeights.h"
 #include "graphics/RotationSampling.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__)
 
@@ -65,6 +64,29 @@ struct Avx2
     {
         return _mm256_srai_epi32(v, N);
     }
+    template <int N>
+    static Reg Srli32(Reg v)
+    {
+        return _mm256_srli_epi32(v, N);
+    }
+    static Reg Sub32(Reg a, Reg b) { return _mm256_sub_epi32(a, b); }
+    // `out`, but `d` where `s` is below `least`, unsigned.
+    static Reg KeepWhereBelow(Reg s, Reg least, Reg d, Reg out)
+    {
+        return _mm256_blendv_epi8(d, out, _mm256_cmpeq_epi32(_mm256_max_epu32(s, least), s));
+    }
+    static Reg Mullo32(Reg a, Reg b) { return _mm256_mullo_epi32(a, b); }
+    // Pixels of 16 bits, each widened to (or cut from) a 32-bit lane.
+    static Reg LoadWords16(const uint16_t* p)
+    {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static void StoreWords16(uint16_t* p, Reg v)
+    {
+        Reg low = _mm256_shuffle_epi8(
+            v, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(_mm256_permute4x64_epi64(low, 0x08)));
+    }
     static Reg Cmpeq16(Reg a, Reg b) { return _mm256_cmpeq_epi16(a, b); }
     static Reg Cmpeq32(Reg a, Reg b) { return _mm256_cmpeq_epi32(a, b); }
     static Reg Cmpgt32(Reg a, Reg b) { return _mm256_cmpgt_epi32(a, b); }
@@ -82,6 +104,13 @@ struct Avx2
     }
     static bool AllSet(Reg mask) { return _mm256_movemask_epi8(mask) == -1; }
     static bool AnySet(Reg mask) { return _mm256_movemask_epi8(mask) != 0; }
+    static bool AllZero(Reg v) { return _mm256_testz_si256(v, v) != 0; }
+    // `out`, but `d` in the pixels whose source `s` has alpha 0.
+    static Reg KeepWhereClear(Reg s, Reg d, Reg out)
+    {
+        Reg clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, _mm256_set1_epi32(int(0xFF000000))), _mm256_setzero_si256());
+        return _mm256_blendv_epi8(out, d, clear);
+    }
     // Packing and unpacking work within each 128-bit half; Split and Merge pair them so the pixel order
     // comes back unchanged.
     static Reg Packs32(Reg a, Reg b) { return _mm256_packs_epi32(a, b); }
@@ -91,7 +120,16 @@ struct Avx2
     static Reg Unpacklo8(Reg a, Reg b) { return _mm256_unpacklo_epi8(a, b); }
     static Reg Unpackhi8(Reg a, Reg b) { return _mm256_unpackhi_epi8(a, b); }
     static Reg AddsU8(Reg a, Reg b) { return _mm256_adds_epu8(a, b); }
-    static Reg BroadcastAlpha16(Reg v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+    static Reg BroadcastAlpha16(Reg v)
+    {
+        return _mm256_shuffle_epi8(
+            v, _mm256_broadcastsi128_si256(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15)));
+    }
+    // n / d in each 32-bit lane, truncated: exact for the blends' weights (see VectorBlend::Weights).
+    static Reg Quotients32(Reg n, Reg d)
+    {
+        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
+    }
     static Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
     static Reg Min16(Reg a, Reg b) { return _mm256_min_epi16(a, b); }
     static Reg Cmpgt16(Reg a, Reg b) { return _mm256_cmpgt_epi16(a, b); }
@@ -116,19 +154,6 @@ struct Avx2
     {
         Reg packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
         return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-    }
-
-    // Each 16-bit lane holds (a << 8) | dA. The entries are two bytes wide: each gather reads four bytes
-    // and keeps the low two, and the widening to 32-bit indices and the pack back match lane for lane.
-    static void LookUpWeights(Reg index, Reg& weight, Reg& outAlpha)
-    {
-        const int* table = reinterpret_cast<const int*>(blendWeights.data());
-        Reg low = _mm256_i32gather_epi32(table, _mm256_unpacklo_epi16(index, Zero()), 2);
-        Reg high = _mm256_i32gather_epi32(table, _mm256_unpackhi_epi16(index, Zero()), 2);
-        Reg entryMask = _mm256_set1_epi32(0xFFFF);
-        Reg entries = _mm256_packus_epi32(_mm256_and_si256(low, entryMask), _mm256_and_si256(high, entryMask));
-        weight = _mm256_and_si256(entries, _mm256_set1_epi16(0xFF));
-        outAlpha = _mm256_srli_epi16(entries, 8);
     }
 };
 

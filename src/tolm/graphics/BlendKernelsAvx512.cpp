@@ -2,11 +2,10 @@
 // processors that have them. As in the AVX2 file, every header is read before the switch, and the code
 // after it has internal linkage and runs only when the processor has the instructions.
 #include "graphics/BlendKernels.h"
-#include "graphics/BlendWeights.h"
 #include "graphics/RotationSampling.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__)
 
@@ -67,6 +66,27 @@ struct Avx512
     {
         return _mm512_srai_epi32(v, N);
     }
+    template <int N>
+    static Reg Srli32(Reg v)
+    {
+        return _mm512_srli_epi32(v, N);
+    }
+    static Reg Sub32(Reg a, Reg b) { return _mm512_sub_epi32(a, b); }
+    // `out`, but `d` where `s` is below `least`, unsigned.
+    static Reg KeepWhereBelow(Reg s, Reg least, Reg d, Reg out)
+    {
+        return _mm512_mask_mov_epi32(out, _mm512_cmplt_epu32_mask(s, least), d);
+    }
+    static Reg Mullo32(Reg a, Reg b) { return _mm512_mullo_epi32(a, b); }
+    // Pixels of 16 bits, each widened to (or cut from) a 32-bit lane.
+    static Reg LoadWords16(const uint16_t* p)
+    {
+        return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+    static void StoreWords16(uint16_t* p, Reg v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi32_epi16(v));
+    }
     // Comparisons give mask registers here; the shared code wants lanes of all ones or all zeros.
     static Reg Cmpeq16(Reg a, Reg b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }
     static Reg Cmpeq32(Reg a, Reg b) { return _mm512_maskz_set1_epi32(_mm512_cmpeq_epi32_mask(a, b), -1); }
@@ -82,6 +102,12 @@ struct Avx512
     static void StorePart(uint32_t* p, Reg v, int count) { _mm512_mask_storeu_epi32(p, PartMask(count), v); }
     static bool AllSet(Reg mask) { return _mm512_movepi8_mask(mask) == ~__mmask64(0); }
     static bool AnySet(Reg mask) { return _mm512_movepi8_mask(mask) != 0; }
+    static bool AllZero(Reg v) { return _mm512_test_epi32_mask(v, v) == 0; }
+    // `out`, but `d` in the pixels whose source `s` has alpha 0.
+    static Reg KeepWhereClear(Reg s, Reg d, Reg out)
+    {
+        return _mm512_mask_mov_epi32(out, _mm512_testn_epi32_mask(s, _mm512_set1_epi32(int(0xFF000000))), d);
+    }
     // Packing and unpacking work within each 128-bit quarter; Split and Merge pair them so the pixel order
     // comes back unchanged.
     static Reg Packs32(Reg a, Reg b) { return _mm512_packs_epi32(a, b); }
@@ -91,7 +117,16 @@ struct Avx512
     static Reg Unpacklo8(Reg a, Reg b) { return _mm512_unpacklo_epi8(a, b); }
     static Reg Unpackhi8(Reg a, Reg b) { return _mm512_unpackhi_epi8(a, b); }
     static Reg AddsU8(Reg a, Reg b) { return _mm512_adds_epu8(a, b); }
-    static Reg BroadcastAlpha16(Reg v) { return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(v, 0xFF), 0xFF); }
+    static Reg BroadcastAlpha16(Reg v)
+    {
+        return _mm512_shuffle_epi8(
+            v, _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15)));
+    }
+    // n / d in each 32-bit lane, truncated (see the AVX2 version).
+    static Reg Quotients32(Reg n, Reg d)
+    {
+        return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(n), _mm512_cvtepi32_ps(d)));
+    }
     static Reg Xor(Reg a, Reg b) { return _mm512_xor_si512(a, b); }
     static Reg Min16(Reg a, Reg b) { return _mm512_min_epi16(a, b); }
     static Reg Cmpgt16(Reg a, Reg b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
@@ -121,18 +156,6 @@ struct Avx512
         Reg packed = _mm512_packus_epi16(_mm512_packs_epi32(a, b), _mm512_packs_epi32(c, d));
         return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15),
                                         packed);
-    }
-
-    // Each 16-bit lane holds (a << 8) | dA; gathered as in the AVX2 version.
-    static void LookUpWeights(Reg index, Reg& weight, Reg& outAlpha)
-    {
-        const void* table = blendWeights.data();
-        Reg low = _mm512_i32gather_epi32(_mm512_unpacklo_epi16(index, Zero()), table, 2);
-        Reg high = _mm512_i32gather_epi32(_mm512_unpackhi_epi16(index, Zero()), table, 2);
-        Reg entryMask = _mm512_set1_epi32(0xFFFF);
-        Reg entries = _mm512_packus_epi32(_mm512_and_si512(low, entryMask), _mm512_and_si512(high, entryMask));
-        weight = _mm512_and_si512(entries, _mm512_set1_epi16(0xFF));
-        outAlpha = _mm512_srli_epi16(entries, 8);
     }
 };
 

@@ -6,8 +6,6 @@
 #include "graphics/RotationSampling.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace Tolm {
 
@@ -108,20 +106,6 @@ void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int count, const Ble
         } else if (a != 0) {
             dest[i] = BlendWhitePixel(source[i], dest[i], a, 255);
         }
-    }
-}
-
-void BlitRunsOntoOpaque(uint32_t* dest, const uint32_t* source, const uint8_t* runs, int count)
-{
-    for (int i = 0; i < count;) {
-        int length = RunLength(runs, i, count);
-        uint32_t alpha = source[i] >> 24;
-        if (alpha == 255) {
-            std::memcpy(dest + i, source + i, std::size_t(length) * sizeof(uint32_t));
-        } else if (alpha != 0) {
-            BlitOntoOpaque(dest + i, source + i, length, BlendTint());
-        }
-        i += length;
     }
 }
 
@@ -281,10 +265,41 @@ void SampleShiftedOntoSurface(uint32_t* dest, const uint32_t* top, const uint32_
          : SampleShiftedOntoSurfaceTaps<4>)(dest, top, bottom, count, sampling);
 }
 
+template <int Taps>
+void SumShiftedTaps(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom, int count,
+                    const ShiftedSampling& sampling)
+{
+    uint32_t scale = RotationSampling::WeightScale(sampling.rule);
+    for (int k = 0; k < count; ++k) {
+        const uint32_t texel[4] = {top[k], top[k + 1], bottom[k], bottom[k + 1]};
+        RotationSampling::Sums sums = RotationSampling::SumTexels<Taps>(texel, sampling.area, scale);
+        totalRed[k] = sums.total | sums.red << 16;
+        greenBlue[k] = sums.green | sums.blue << 16;
+    }
+}
+
+void SumShifted(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom, int count,
+                const ShiftedSampling& sampling)
+{
+    (RotationSampling::OnlyFirstTexelWeighs(sampling) ? SumShiftedTaps<1> : SumShiftedTaps<4>)(totalRed, greenBlue, top,
+                                                                                               bottom, count, sampling);
+}
+
+void SampleSpread16(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count, uint32_t spread)
+{
+    for (int k = 0; k < count; ++k) {
+        dest[k] = SurfacePixelRules::SampleSpreadWhite(dest[k], totalRed[k] & 0xFFFF, totalRed[k] >> 16,
+                                                       greenBlue[k] & 0xFFFF, greenBlue[k] >> 16, spread);
+    }
+}
+
 void BlendPremultiplied(uint32_t* dest, const uint32_t* source, int count, const BlendTint&)
 {
     for (int i = 0; i < count; ++i) {
         uint32_t s = source[i];
+        if (s >> 24 == 0) {
+            continue;
+        }
         uint32_t d = dest[i];
         uint32_t k = 256 - (s >> 24);
         dest[i] = s + Pack(0, (Red(d) * k) >> 8, (Green(d) * k) >> 8, (Blue(d) * k) >> 8);
@@ -295,6 +310,9 @@ void BlendPremultipliedTinted(uint32_t* dest, const uint32_t* source, int count,
 {
     for (int i = 0; i < count; ++i) {
         uint32_t s = source[i];
+        if (s >> 24 == 0) {
+            continue;
+        }
         uint32_t d = dest[i];
         uint32_t q = 256 - (s >> 24) * tint.alpha / 255;
         auto mix = [q](uint32_t dc, uint32_t sc, uint32_t c) { return ((dc * q + sc * c) >> 8) & 0xFF; };
@@ -331,50 +349,92 @@ void FillSurface565(uint16_t* dest, int count, uint32_t colour, uint32_t k)
     }
 }
 
+// The rows of a block through the kernel of one row.
+template <void (*Row)(uint32_t*, const uint32_t*, int, const BlendTint&)>
+void OverRows(uint32_t* dest, const uint32_t* source, const RowBlock& block, const BlendTint& tint)
+{
+    for (int row = 0; row < block.rows; ++row) {
+        Row(dest + row * block.destStride, source + row * block.sourceStride, block.count, tint);
+    }
+}
+
+// Every pixel of the row not under a clear source pixel, by the rule.
+template <typename Rule>
+void Surface16Each(uint16_t* dest, const uint32_t* source, int count, Rule rule)
+{
+    for (int i = 0; i < count; ++i) {
+        if (source[i] >> 24 != 0) {
+            dest[i] = uint16_t(rule(dest[i], source[i]));
+        }
+    }
+}
+
+void BlendSpread16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count,
+                  [&](uint16_t d, uint32_t s) { return SurfacePixelRules::SpreadWhite(d, s, rule.spread); });
+}
+
+void BlendSpreadGrey16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count, [&](uint16_t d, uint32_t s) {
+        return SurfacePixelRules::SpreadGrey(d, s, rule.spread, rule.tint.red, rule.tint.alpha);
+    });
+}
+
+void BlendMasked16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count,
+                  [&](uint16_t d, uint32_t s) { return SurfacePixelRules::MaskedWhite(d, s, rule.masks); });
+}
+
+void BlendMaskedTinted16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& rule)
+{
+    Surface16Each(dest, source, count,
+                  [&](uint16_t d, uint32_t s) { return SurfacePixelRules::MaskedTinted(d, s, rule.masks, rule.tint); });
+}
+
+void CopyWords16(uint16_t* dest, const uint32_t* source, int count, uint32_t least)
+{
+    for (int i = 0; i < count; ++i) {
+        if (source[i] >= least) {
+            dest[i] = uint16_t(source[i]);
+        }
+    }
+}
+
 } // namespace
 
 const BlendKernels& ScalarBlendKernels()
 {
     static const BlendKernels kernels{.name = "scalar",
-                                      .blendWhite = BlendWhite,
-                                      .blendGrey = BlendGrey,
-                                      .blendTinted = BlendTinted,
-                                      .blitOntoOpaque = BlitOntoOpaque,
-                                      .blitRunsOntoOpaque = BlitRunsOntoOpaque,
-                                      .addWhite = AddWhite,
-                                      .addWhiteWeighted = AddWhiteWeighted,
-                                      .addTinted = AddTinted,
-                                      .addTintedWeighted = AddTintedWeighted,
+                                      .blendWhite = OverRows<BlendWhite>,
+                                      .blendGrey = OverRows<BlendGrey>,
+                                      .blendTinted = OverRows<BlendTinted>,
+                                      .blitOntoOpaque = OverRows<BlitOntoOpaque>,
+                                      .addWhite = OverRows<AddWhite>,
+                                      .addWhiteWeighted = OverRows<AddWhiteWeighted>,
+                                      .addTinted = OverRows<AddTinted>,
+                                      .addTintedWeighted = OverRows<AddTintedWeighted>,
                                       .overBlend = OverBlend,
                                       .stretchColumns = StretchColumns,
                                       .stretchEntries = StretchEntries,
-                                      .stretchOver = StretchOver,
+                                      .stretchOver = OverRows<StretchOver>,
                                       .sampleShifted = SampleShifted,
-                                      .blendPremultiplied = BlendPremultiplied,
-                                      .blendPremultipliedTinted = BlendPremultipliedTinted,
-                                      .addOntoSurface = AddOntoSurface,
+                                      .blendPremultiplied = OverRows<BlendPremultiplied>,
+                                      .blendPremultipliedTinted = OverRows<BlendPremultipliedTinted>,
+                                      .addOntoSurface = OverRows<AddOntoSurface>,
+                                      .blendSpread16 = BlendSpread16,
+                                      .blendSpreadGrey16 = BlendSpreadGrey16,
+                                      .blendMasked16 = BlendMasked16,
+                                      .blendMaskedTinted16 = BlendMaskedTinted16,
+                                      .copyWords16 = CopyWords16,
                                       .fillSurface32 = FillSurface32,
                                       .fillSurface565 = FillSurface565,
-                                      .sampleShiftedOntoSurface = SampleShiftedOntoSurface};
+                                      .sampleShiftedOntoSurface = SampleShiftedOntoSurface,
+                                      .sumShifted = SumShifted,
+                                      .sampleSpread16 = SampleSpread16};
     return kernels;
-}
-
-const BlendKernels& ActiveBlendKernels()
-{
-    // QUENDARA_BLEND_KERNELS names a version to use instead (scalar, sse2, avx2, avx512), so that the
-    // benchmarks can measure each on one machine; a version the processor lacks is not chosen.
-    static const BlendKernels& active = []() -> const BlendKernels& {
-        const char* wanted = std::getenv("QUENDARA_BLEND_KERNELS");
-        const BlendKernels* fastest = &ScalarBlendKernels();
-        for (const BlendKernels* candidate : {Sse2BlendKernels(), Avx2BlendKernels(), Avx512BlendKernels()}) {
-            if (candidate && wanted && std::strcmp(candidate->name, wanted) == 0) {
-                return *candidate;
-            }
-            fastest = candidate ? candidate : fastest;
-        }
-        return wanted && std::strcmp(wanted, "scalar") == 0 ? ScalarBlendKernels() : *fastest;
-    }();
-    return active;
 }
 
 } // namespace Tolm

@@ -1,6 +1,5 @@
 // The blend kernels on SSE2, which every x86-64 processor has.
 #include "graphics/BlendKernels.h"
-#include "graphics/BlendWeights.h"
 #include "graphics/RotationSampling.h"
 
 #if defined(__x86_64__)
@@ -53,6 +52,37 @@ struct Sse2
     {
         return _mm_srai_epi32(v, N);
     }
+    template <int N>
+    static Reg Srli32(Reg v)
+    {
+        return _mm_srli_epi32(v, N);
+    }
+    static Reg Sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
+    // `out`, but `d` where `s` is below `least`, unsigned: SSE2 compares signed words, so both are
+    // compared with their top bits flipped.
+    static Reg KeepWhereBelow(Reg s, Reg least, Reg d, Reg out)
+    {
+        Reg flip = _mm_set1_epi32(int(0x80000000));
+        Reg below = _mm_cmplt_epi32(_mm_xor_si128(s, flip), _mm_xor_si128(least, flip));
+        return _mm_or_si128(_mm_and_si128(below, d), _mm_andnot_si128(below, out));
+    }
+    // SSE2 multiplies only the even lanes to 64 bits: the odd ones are moved down and multiplied apart.
+    static Reg Mullo32(Reg a, Reg b)
+    {
+        Reg even = _mm_mul_epu32(a, b);
+        Reg odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    }
+    // Pixels of 16 bits, each widened to (or cut from) a 32-bit lane.
+    static Reg LoadWords16(const uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    static void StoreWords16(uint16_t* p, Reg v)
+    {
+        Reg low = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low, low));
+    }
     static Reg Cmpeq16(Reg a, Reg b) { return _mm_cmpeq_epi16(a, b); }
     static Reg Cmpeq32(Reg a, Reg b) { return _mm_cmpeq_epi32(a, b); }
     static Reg Cmpgt32(Reg a, Reg b) { return _mm_cmpgt_epi32(a, b); }
@@ -83,6 +113,13 @@ struct Sse2
     }
     static bool AllSet(Reg mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
     static bool AnySet(Reg mask) { return _mm_movemask_epi8(mask) != 0; }
+    static bool AllZero(Reg v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
+    // `out`, but `d` in the pixels whose source `s` has alpha 0.
+    static Reg KeepWhereClear(Reg s, Reg d, Reg out)
+    {
+        Reg clear = _mm_cmpeq_epi32(_mm_and_si128(s, _mm_set1_epi32(int(0xFF000000))), _mm_setzero_si128());
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    }
     static Reg Packs32(Reg a, Reg b) { return _mm_packs_epi32(a, b); }
     static Reg Packus16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
     static Reg Unpacklo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
@@ -91,6 +128,11 @@ struct Sse2
     static Reg Unpackhi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
     static Reg AddsU8(Reg a, Reg b) { return _mm_adds_epu8(a, b); }
     static Reg BroadcastAlpha16(Reg v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+    // n / d in each 32-bit lane, truncated (see the AVX2 version).
+    static Reg Quotients32(Reg n, Reg d)
+    {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
+    }
     static Reg Xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
     static Reg Min16(Reg a, Reg b) { return _mm_min_epi16(a, b); }
     static Reg Cmpgt16(Reg a, Reg b) { return _mm_cmpgt_epi16(a, b); }
@@ -113,20 +155,6 @@ struct Sse2
     static Reg PackPixels(Reg a, Reg b, Reg c, Reg d)
     {
         return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-    }
-
-    // Each 16-bit lane holds (a << 8) | dA; SSE2 has no gather, so the lanes are looked up one by one.
-    static void LookUpWeights(Reg index, Reg& weight, Reg& outAlpha)
-    {
-        alignas(16) uint16_t lanes[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
-        for (uint16_t& lane : lanes) {
-            BlendWeight w = blendWeights[lane];
-            lane = uint16_t(w.weight | (w.outAlpha << 8));
-        }
-        Reg entries = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
-        weight = _mm_and_si128(entries, _mm_set1_epi16(0xFF));
-        outAlpha = _mm_srli_epi16(entries, 8);
     }
 };
 

@@ -5,11 +5,10 @@
 #pragma once
 
 #include "graphics/BlendKernels.h"
-#include "graphics/BlendWeights.h"
 #include "graphics/RotationSampling.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace Tolm {
 
@@ -89,6 +88,18 @@ struct VectorBlend
         block.Put(1, V::Unpackhi16(low, high));
     }
 
+    // The same, but for the pixels under clear source pixels, which keep their words.
+    template <typename Dest, typename Source>
+    static void StoreKeepingClear(const Planes& planes, const Dest& dest, const Source& source)
+    {
+        Reg low = V::Or(planes.blue, V::template Slli16<8>(planes.green));
+        Reg high = V::Or(planes.red, V::template Slli16<8>(planes.alpha));
+        Reg words[2] = {V::Unpacklo16(low, high), V::Unpackhi16(low, high)};
+        for (int half = 0; half < 2; ++half) {
+            dest.Put(half, V::KeepWhereClear(source.Get(half), dest.Get(half), words[half]));
+        }
+    }
+
     static Reg Select(Reg mask, Reg whenSet, Reg otherwise)
     {
         return V::Or(V::And(mask, whenSet), V::Andnot(mask, otherwise));
@@ -104,24 +115,22 @@ struct VectorBlend
     template <typename Block>
     static bool AllClear(const Block& block)
     {
-        Reg alphaMask = V::Set32(0xFF000000);
-        Reg alphas = V::Or(V::And(block.Get(0), alphaMask), V::And(block.Get(1), alphaMask));
-        return V::AllSet(V::Cmpeq32(alphas, V::Zero()));
+        return V::AllZero(V::And(V::Or(block.Get(0), block.Get(1)), V::Set32(0xFF000000)));
     }
 
     template <typename Block>
     static bool AllOpaque(const Block& block)
     {
-        Reg alphaMask = V::Set32(0xFF000000);
-        Reg alphas = V::And(V::And(block.Get(0), block.Get(1)), alphaMask);
-        return V::AllSet(V::Cmpeq32(alphas, alphaMask));
+        return V::AllZero(V::Andnot(V::And(block.Get(0), block.Get(1)), V::Set32(0xFF000000)));
     }
 
     // x / 255 for x up to 255 * 255.
     static Reg Divide255(Reg x) { return V::template Srli16<7>(V::Mulhi16(x, V::Set16(0x8081))); }
 
     // The blend weight and the resulting alpha of each lane. Over an opaque or a clear destination, and for
-    // an opaque source, they follow without a division; other lanes are looked up.
+    // an opaque source, they follow without a division; other lanes divide in single precision, which is
+    // exact here: (a * 255) / outAlpha is below 256, so its true quotient lies at least 1 / 255 from the
+    // next whole number, far beyond the rounding of the division.
     static void Weights(Reg a, Reg destAlpha, Reg& weight, Reg& outAlpha)
     {
         Reg full = V::Set16(255);
@@ -133,7 +142,11 @@ struct VectorBlend
             outAlpha = Select(destClear, a, full);
             return;
         }
-        V::LookUpWeights(V::Or(V::template Slli16<8>(a), destAlpha), weight, outAlpha);
+        outAlpha = V::Add16(destAlpha, Divide255(V::Mullo16(V::Sub16(full, destAlpha), a)));
+        Reg scaled = V::Mullo16(a, full);
+        Reg low = V::Quotients32(V::Unpacklo16(scaled, V::Zero()), V::Unpacklo16(outAlpha, V::Zero()));
+        Reg high = V::Quotients32(V::Unpackhi16(scaled, V::Zero()), V::Unpackhi16(outAlpha, V::Zero()));
+        weight = V::Packs32(low, high);
     }
 
     // (s * h + d * k) >> 8: red and green of the untinted blend, and every channel of a fill.
@@ -159,6 +172,16 @@ struct VectorBlend
         Reg k = V::Sub16(V::Set16(256), h);
         return Planes{MixApart(V::Mullo16(s.blue, h), d.blue, k), Mix(s.green, h, d.green, k), Mix(s.red, h, d.red, k),
                       outAlpha};
+    }
+
+    // The rows of a block through the kernel of one row, inlined into the loop so that its set-up is made
+    // once.
+    template <void (*Row)(uint32_t*, const uint32_t*, int, const BlendTint&)>
+    static void OverRows(uint32_t* dest, const uint32_t* source, const RowBlock& block, const BlendTint& tint)
+    {
+        for (int row = 0; row < block.rows; ++row) {
+            Row(dest + row * block.destStride, source + row * block.sourceStride, block.count, tint);
+        }
     }
 
     // Runs a block operation over a row. The pixels left after the last whole block go through the same
@@ -227,22 +250,31 @@ struct VectorBlend
 
     // A tail of a few pixels after whole blocks costs the plain kernel less than a block of its own: a
     // 36-pixel tile row would otherwise pay for two blocks.
-    static bool PlainTail(int count) { return count >= Step && count % Step <= Step / 4; }
+    static bool PlainTail(int count) { return count >= Step && count % Step != 0 && count % Step <= Step / 4; }
+
+    // Runs a block operation over a row as Rows does, but for such a tail, which goes to the plain kernel
+    // of the same operation.
+    template <typename Op>
+    static void RowsOrPlainTail(uint32_t* dest, const uint32_t* source, int count, const Op& op,
+                                BlendRows BlendKernels::*kernel, const BlendTint& tint)
+    {
+        if (!PlainTail(count)) {
+            Rows(dest, source, count, op);
+            return;
+        }
+        int whole = count - count % Step;
+        Rows(dest, source, whole, op);
+        (ScalarBlendKernels().*kernel)(dest + whole, source + whole, RowBlock{count - whole}, tint);
+    }
 
     template <Tint Kind>
     static void Blend(uint32_t* dest, const uint32_t* source, int count, const BlendTint& tint)
     {
-        if (!PlainTail(count)) {
-            Rows(dest, source, count, BlendOp<Kind>(tint));
-            return;
-        }
-        int whole = count - count % Step;
-        Rows(dest, source, whole, BlendOp<Kind>(tint));
-        const BlendKernels& plain = ScalarBlendKernels();
-        BlendRow rest = Kind == Tint::White  ? plain.blendWhite
-                        : Kind == Tint::Grey ? plain.blendGrey
-                                             : plain.blendTinted;
-        rest(dest + whole, source + whole, count - whole, tint);
+        RowsOrPlainTail(dest, source, count, BlendOp<Kind>(tint),
+                        Kind == Tint::White  ? &BlendKernels::blendWhite
+                        : Kind == Tint::Grey ? &BlendKernels::blendGrey
+                                             : &BlendKernels::blendTinted,
+                        tint);
     }
 
     // Over a destination taken to be opaque: opaque pixels are copied, clear ones skipped, and the others
@@ -276,42 +308,6 @@ struct VectorBlend
     static void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int count, const BlendTint&)
     {
         Rows(dest, source, count, OntoOpaqueOp());
-    }
-
-    // A clear run of a block or more is skipped, and an opaque run this long copied whole. Everything else
-    // goes through the blend's blocks, which skip, copy or blend each pixel by its own alpha, so their
-    // boundaries need not fall on those of the runs: a block starts wherever no such run does and may
-    // reach into the runs after it, and short runs cost no step of their own. A row that ends less than a
-    // block after such a run ends with a whole block, which takes the end of the run with it. Rows too
-    // narrow for two long runs go through the blocks alone, which costs less than looking at their runs.
-    static constexpr int LongRun = 64;
-
-    static void BlitRunsOntoOpaque(uint32_t* dest, const uint32_t* source, const uint8_t* runs, int count)
-    {
-        OntoOpaqueOp op;
-        int i = 0;
-        while (count >= 2 * LongRun && i + Step <= count) {
-            int length = RunLength(runs, i, count);
-            uint32_t alpha = source[i] >> 24;
-            bool whole = alpha == 0 ? length >= Step : alpha == 255 && length >= LongRun;
-            if (!whole) {
-                op(Whole<uint32_t>{dest + i}, Whole<const uint32_t>{source + i});
-                i += Step;
-                continue;
-            }
-            // A run longer than the table counts goes on in the next entry: its last counted pixel has more
-            // after it. The run table alone tells, so the pixels of a clear run are never read.
-            int end = i + length;
-            while (end < count && runs[end - 1] > 1) {
-                end += RunLength(runs, end, count);
-            }
-            int stop = end < count && count - end < Step ? count - Step : end;
-            if (alpha == 255) {
-                std::memcpy(dest + i, source + i, std::size_t(stop - i) * sizeof(uint32_t));
-            }
-            i = stop;
-        }
-        Rows(dest + i, source + i, count - i, op);
     }
 
     struct FillOp
@@ -482,6 +478,118 @@ struct VectorBlend
         ScalarBlendKernels().fillSurface565(dest + i, count - i, colour, k);
     }
 
+    // The blends onto 16-bit surfaces, a register of pixels at a time, each pixel's 16 bits widened to a
+    // 32-bit lane beside its source word, where the plain rules' 32-bit arithmetic runs as it stands,
+    // wrapping where it wraps. The pixels after the last whole register take the plain row.
+    template <typename Rule>
+    static void Surface16(uint16_t* dest, const uint32_t* source, int count, const Surface16Rule& params)
+    {
+        const Rule rule(params);
+        int i = 0;
+        for (; i + V::Pixels <= count; i += V::Pixels) {
+            Reg s = V::Load(source + i);
+            Reg d = V::LoadWords16(dest + i);
+            V::StoreWords16(dest + i, V::KeepWhereClear(s, d, rule(d, s)));
+        }
+        (ScalarBlendKernels().*Rule::Plain)(dest + i, source + i, count - i, params);
+    }
+
+    static void CopyWords16(uint16_t* dest, const uint32_t* source, int count, uint32_t least)
+    {
+        const Reg floor = V::Set32(least);
+        int i = 0;
+        for (; i + V::Pixels <= count; i += V::Pixels) {
+            Reg s = V::Load(source + i);
+            V::StoreWords16(dest + i, V::KeepWhereBelow(s, floor, V::LoadWords16(dest + i), s));
+        }
+        ScalarBlendKernels().copyWords16(dest + i, source + i, count - i, least);
+    }
+
+    static Reg Spread(Reg pixels, Reg spread) { return V::And(V::Or(pixels, V::template Slli32<16>(pixels)), spread); }
+    static Reg Fold(Reg spread) { return V::Or(spread, V::template Srli32<16>(spread)); }
+    static Reg SourceAlpha(Reg s) { return V::template Srli32<24>(s); }
+
+    // (a * tint alpha) / 255 in the low halves of 32-bit lanes.
+    static Reg TintedAlpha(Reg s, Reg tintAlpha) { return Divide255(V::Mullo16(SourceAlpha(s), tintAlpha)); }
+
+    struct Spread16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendSpread16;
+        Reg spread;
+
+        explicit Spread16(const Surface16Rule& rule) : spread(V::Set32(rule.spread)) {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg f = V::template Srli32<3>(V::Sub32(V::Set32(256), SourceAlpha(s)));
+            Reg scaled = V::And(V::template Srli32<5>(V::Mullo32(Spread(d, spread), f)), spread);
+            return V::Add32(Fold(scaled), s);
+        }
+    };
+
+    struct SpreadGrey16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendSpreadGrey16;
+        Reg spread, grey, tintAlpha;
+
+        explicit SpreadGrey16(const Surface16Rule& rule)
+            : spread(V::Set32(rule.spread)), grey(V::Set32(rule.tint.red)), tintAlpha(V::Set32(rule.tint.alpha))
+        {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg q = V::Sub32(V::Set32(256), TintedAlpha(s, tintAlpha));
+            Reg source = V::Mullo32(Spread(V::And(s, V::Set32(0xFFFF)), spread), grey);
+            Reg kept = V::Mullo32(Spread(d, spread), V::template Srli32<3>(q));
+            return Fold(V::And(V::template Srli32<5>(V::Add32(source, kept)), spread));
+        }
+    };
+
+    // (d & m) x k >> 8, kept to m.
+    static Reg Keep(Reg d, Reg mask, Reg k)
+    {
+        return V::And(V::template Srli32<8>(V::Mullo32(V::And(d, mask), k)), mask);
+    }
+
+    struct Masked16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendMasked16;
+        Reg red, green, blue;
+
+        explicit Masked16(const Surface16Rule& rule)
+            : red(V::Set32(rule.masks.red)), green(V::Set32(rule.masks.green)), blue(V::Set32(rule.masks.blue))
+        {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg k = V::Sub32(V::Set32(256), SourceAlpha(s));
+            return V::Add32(V::Add32(s, Keep(d, red, k)), V::Add32(Keep(d, green, k), Keep(d, blue, k)));
+        }
+    };
+
+    struct MaskedTinted16
+    {
+        static constexpr Surface16Row BlendKernels::*Plain = &BlendKernels::blendMaskedTinted16;
+        Reg masks[3], tint[3], tintAlpha;
+
+        explicit MaskedTinted16(const Surface16Rule& rule)
+            : masks{V::Set32(rule.masks.red), V::Set32(rule.masks.green), V::Set32(rule.masks.blue)},
+              tint{V::Set32(rule.tint.red), V::Set32(rule.tint.green), V::Set32(rule.tint.blue)},
+              tintAlpha(V::Set32(rule.tint.alpha))
+        {}
+
+        [[gnu::always_inline]] Reg operator()(Reg d, Reg s) const
+        {
+            Reg q = V::Sub32(V::Set32(256), TintedAlpha(s, tintAlpha));
+            Reg sum = V::Zero();
+            for (int c = 0; c < 3; ++c) {
+                Reg mixed = V::Add32(V::Mullo32(V::And(d, masks[c]), q), V::Mullo32(V::And(s, masks[c]), tint[c]));
+                sum = V::Add32(sum, V::And(V::template Srli32<8>(mixed), masks[c]));
+            }
+            return sum;
+        }
+    };
+
     // The column sums of the area-filtered stretch: the source bytes widen to 16-bit lanes in place, so
     // each lane's products and sum stay below 65536. Columns after the last whole block are summed one by
     // one, as the source rows may end there.
@@ -569,7 +677,8 @@ struct VectorBlend
     }
 
     // The destination's channels scaled in 16-bit lanes, then the source added to the packed pixels, so
-    // that a channel that overflows carries into the next as in the plain 32-bit sum.
+    // that a channel that overflows carries into the next as in the plain 32-bit sum; the pixels under
+    // clear source pixels keep their words.
     struct PremultipliedOp
     {
         template <typename Dest, typename Source>
@@ -580,8 +689,11 @@ struct VectorBlend
             Reg low = V::Or(V::template Srli16<8>(V::Mullo16(d.blue, k)),
                             V::template Slli16<8>(V::template Srli16<8>(V::Mullo16(d.green, k))));
             Reg high = V::template Srli16<8>(V::Mullo16(d.red, k));
-            dest.Put(0, V::Add32(V::Unpacklo16(low, high), source.Get(0)));
-            dest.Put(1, V::Add32(V::Unpackhi16(low, high), source.Get(1)));
+            Reg kept[2] = {V::Unpacklo16(low, high), V::Unpackhi16(low, high)};
+            for (int half = 0; half < 2; ++half) {
+                Reg s = source.Get(half);
+                dest.Put(half, V::KeepWhereClear(s, dest.Get(half), V::Add32(kept[half], s)));
+            }
         }
     };
 
@@ -610,8 +722,9 @@ struct VectorBlend
             auto mix = [q](Reg dc, Reg sc, Reg c) {
                 return V::template Srli16<8>(V::Add16(V::Mullo16(dc, q), V::Mullo16(sc, c)));
             };
-            Store(Planes{mix(d.blue, s.blue, blue), mix(d.green, s.green, green), mix(d.red, s.red, red), V::Zero()},
-                  dest);
+            StoreKeepingClear(
+                Planes{mix(d.blue, s.blue, blue), mix(d.green, s.green, green), mix(d.red, s.red, red), V::Zero()},
+                dest, source);
         }
     };
 
@@ -825,6 +938,21 @@ struct VectorBlend
         }
     };
 
+    // The texels of the last `rest` samples of a row, copied into blocks whose padding texels are clear.
+    struct PaddedTexels
+    {
+        alignas(64) uint32_t blocks[4][Step] = {};
+        const uint32_t* const texels[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
+
+        PaddedTexels(const uint32_t* top, const uint32_t* bottom, int rest)
+        {
+            std::copy_n(top, rest, blocks[0]);
+            std::copy_n(top + 1, rest, blocks[1]);
+            std::copy_n(bottom, rest, blocks[2]);
+            std::copy_n(bottom + 1, rest, blocks[3]);
+        }
+    };
+
     // The pixels after the last whole block go through the vector arithmetic too, in padded copies whose
     // padding texels are clear; the padding pixels are not copied back. A tail of a few pixels goes through
     // the plain row, which costs less than the copies and a block.
@@ -847,19 +975,10 @@ struct VectorBlend
             return;
         }
         alignas(64) uint32_t destBlock[Step] = {};
-        alignas(64) uint32_t texelBlocks[4][Step] = {};
-        for (int j = 0; j < rest; ++j) {
-            destBlock[j] = dest[k + j];
-            texelBlocks[0][j] = top[k + j];
-            texelBlocks[1][j] = top[k + j + 1];
-            texelBlocks[2][j] = bottom[k + j];
-            texelBlocks[3][j] = bottom[k + j + 1];
-        }
-        const uint32_t* const texels[4] = {texelBlocks[0], texelBlocks[1], texelBlocks[2], texelBlocks[3]};
-        op(destBlock, texels);
-        for (int j = 0; j < rest; ++j) {
-            dest[k + j] = destBlock[j];
-        }
+        std::copy_n(dest + k, rest, destBlock);
+        PaddedTexels padded(top + k, bottom + k, rest);
+        op(destBlock, padded.texels);
+        std::copy_n(destBlock, rest, dest + k);
     }
 
     template <template <bool, bool, int> class Op, bool Additive, bool White>
@@ -897,29 +1016,121 @@ struct VectorBlend
         }
     }
 
+    // The sums of a block, stored as the planes are, in pairs.
+    template <bool Scaled, int Taps>
+    static void SumBlock(const ShiftedConstants& constants, const uint32_t* const (&texels)[4], uint32_t* totalRed,
+                         uint32_t* greenBlue)
+    {
+        ShiftedSums sums;
+        if (!constants.template Sum<Scaled, Taps>(texels, sums)) {
+            sums.total = sums.red = sums.green = sums.blue = V::Zero();
+        }
+        V::Store(totalRed, V::Unpacklo16(sums.total, sums.red));
+        V::Store(totalRed + V::Pixels, V::Unpackhi16(sums.total, sums.red));
+        V::Store(greenBlue, V::Unpacklo16(sums.green, sums.blue));
+        V::Store(greenBlue + V::Pixels, V::Unpackhi16(sums.green, sums.blue));
+    }
+
+    // The sums a block at a time; the samples after the last whole block in padded copies, as above.
+    template <bool Scaled, int Taps>
+    static void SumShiftedTaps(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
+                               int count, const ShiftedSampling& sampling)
+    {
+        const ShiftedConstants constants(sampling);
+        int k = 0;
+        for (; k + Step <= count; k += Step) {
+            const uint32_t* const texels[4] = {top + k, top + k + 1, bottom + k, bottom + k + 1};
+            SumBlock<Scaled, Taps>(constants, texels, totalRed + k, greenBlue + k);
+        }
+        int rest = count - k;
+        if (rest <= 0) {
+            return;
+        }
+        alignas(64) uint32_t totalRedBlock[Step];
+        alignas(64) uint32_t greenBlueBlock[Step];
+        PaddedTexels padded(top + k, bottom + k, rest);
+        SumBlock<Scaled, Taps>(constants, padded.texels, totalRedBlock, greenBlueBlock);
+        std::copy_n(totalRedBlock, rest, totalRed + k);
+        std::copy_n(greenBlueBlock, rest, greenBlue + k);
+    }
+
+    static void SumShifted(uint32_t* totalRed, uint32_t* greenBlue, const uint32_t* top, const uint32_t* bottom,
+                           int count, const ShiftedSampling& sampling)
+    {
+        bool scaled = RotationSampling::WeightScale(sampling.rule) < 256;
+        bool single = RotationSampling::OnlyFirstTexelWeighs(sampling);
+        (scaled ? (single ? SumShiftedTaps<true, 1> : SumShiftedTaps<true, 4>)
+                : (single ? SumShiftedTaps<false, 1> : SumShiftedTaps<false, 4>))(totalRed, greenBlue, top, bottom,
+                                                                                  count, sampling);
+    }
+
+    // The untinted spread rule on each sample's sums, a register of pixels at a time in 32-bit lanes as the
+    // plain rule's arithmetic runs; the pixels after the last whole register take the plain row.
+    template <uint32_t Mask>
+    static void SampleSpreadRows(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count)
+    {
+        const Reg spread = V::Set32(Mask);
+        const Reg low = V::Set32(0xFFFF);
+        int i = 0;
+        for (; i + V::Pixels <= count; i += V::Pixels) {
+            Reg sums = V::Load(totalRed + i);
+            Reg greenBlueSums = V::Load(greenBlue + i);
+            Reg share = V::template Srli32<3>(V::Sub32(V::Set32(256), V::And(sums, low)));
+            Reg e = V::And(V::template Srli32<5>(V::Mullo32(share, Spread(V::LoadWords16(dest + i), spread))), spread);
+            Reg red = V::template Srli32<24>(sums);
+            Reg green = V::template Srli32<8>(V::And(greenBlueSums, low));
+            Reg blue = V::template Srli32<24>(greenBlueSums);
+            Reg added;
+            if constexpr (Mask == SurfacePixelRules::kSpread565) {
+                added = V::Add32(V::template Slli32<21>(V::template Srli32<2>(green)),
+                                 V::template Slli32<11>(V::template Srli32<3>(red)));
+            } else {
+                added = V::Add32(V::template Slli32<21>(V::template Srli32<3>(green)),
+                                 V::template Slli32<10>(V::template Srli32<3>(red)));
+            }
+            added = V::Add32(added, V::template Srli32<3>(blue));
+            V::StoreWords16(dest + i, Fold(V::Add32(e, added)));
+        }
+        ScalarBlendKernels().sampleSpread16(dest + i, totalRed + i, greenBlue + i, count - i, Mask);
+    }
+
+    static void SampleSpread16(uint16_t* dest, const uint32_t* totalRed, const uint32_t* greenBlue, int count,
+                               uint32_t spread)
+    {
+        (spread == SurfacePixelRules::kSpread565
+             ? SampleSpreadRows<SurfacePixelRules::kSpread565>
+             : SampleSpreadRows<SurfacePixelRules::kSpread555>)(dest, totalRed, greenBlue, count);
+    }
+
     static BlendKernels Make(const char* name)
     {
         return BlendKernels{.name = name,
-                            .blendWhite = Blend<Tint::White>,
-                            .blendGrey = Blend<Tint::Grey>,
-                            .blendTinted = Blend<Tint::Other>,
-                            .blitOntoOpaque = BlitOntoOpaque,
-                            .blitRunsOntoOpaque = BlitRunsOntoOpaque,
-                            .addWhite = Add<Addition::Plain>,
-                            .addWhiteWeighted = Add<Addition::Weighted>,
-                            .addTinted = Add<Addition::Tinted>,
-                            .addTintedWeighted = Add<Addition::TintedWeighted>,
+                            .blendWhite = OverRows<Blend<Tint::White>>,
+                            .blendGrey = OverRows<Blend<Tint::Grey>>,
+                            .blendTinted = OverRows<Blend<Tint::Other>>,
+                            .blitOntoOpaque = OverRows<BlitOntoOpaque>,
+                            .addWhite = OverRows<Add<Addition::Plain>>,
+                            .addWhiteWeighted = OverRows<Add<Addition::Weighted>>,
+                            .addTinted = OverRows<Add<Addition::Tinted>>,
+                            .addTintedWeighted = OverRows<Add<Addition::TintedWeighted>>,
                             .overBlend = OverBlend,
                             .stretchColumns = StretchColumns,
                             .stretchEntries = StretchEntries,
-                            .stretchOver = StretchOver,
+                            .stretchOver = OverRows<StretchOver>,
                             .sampleShifted = SampleShifted,
-                            .blendPremultiplied = BlendPremultiplied,
-                            .blendPremultipliedTinted = BlendPremultipliedTinted,
-                            .addOntoSurface = AddOntoSurface,
+                            .blendPremultiplied = OverRows<BlendPremultiplied>,
+                            .blendPremultipliedTinted = OverRows<BlendPremultipliedTinted>,
+                            .addOntoSurface = OverRows<AddOntoSurface>,
+                            .blendSpread16 = Surface16<Spread16>,
+                            .blendSpreadGrey16 = Surface16<SpreadGrey16>,
+                            .blendMasked16 = Surface16<Masked16>,
+                            .blendMaskedTinted16 = Surface16<MaskedTinted16>,
+                            .copyWords16 = CopyWords16,
                             .fillSurface32 = FillSurface32,
                             .fillSurface565 = FillSurface565,
-                            .sampleShiftedOntoSurface = SampleShiftedOntoSurface};
+                            .sampleShiftedOntoSurface = SampleShiftedOntoSurface,
+                            .sumShifted = SumShifted,
+                            .sampleSpread16 = SampleSpread16};
     }
 };
 

@@ -4,9 +4,9 @@ namespace Tolm {
 
 namespace {
 
-constexpr std::array<BlendWeight, 65537> MakeBlendWeights()
+constexpr std::array<BlendWeight, 65536> MakeBlendWeights()
 {
-    std::array<BlendWeight, 65537> table{};
+    std::array<BlendWeight, 65536> table{};
     for (uint32_t a = 1; a < 256; ++a) {
         for (uint32_t destAlpha = 0; destAlpha < 256; ++destAlpha) {
             uint32_t outAlpha = destAlpha + ((255 - destAlpha) * a) / 255;
@@ -18,6 +18,6 @@ constexpr std::array<BlendWeight, 65537> MakeBlendWeights()
 
 } // namespace
 
-constinit const std::array<BlendWeight, 65537> blendWeights = MakeBlendWeights();
+constinit const std::array<BlendWeight, 65536> blendWeights = MakeBlendWeights();
 
 } // namespace Tolm

@@ -14,9 +14,8 @@ struct BlendWeight
     uint8_t outAlpha;
 };
 
-// Indexed by (a << 8) | dA; the entries of a = 0 are all zero. One spare entry at the end lets a vector
-// gather read four bytes at the last index.
-extern const std::array<BlendWeight, 65537> blendWeights;
+// Indexed by (a << 8) | dA; the entries of a = 0 are all zero.
+extern const std::array<BlendWeight, 65536> blendWeights;
 
 inline BlendWeight LookUpBlendWeight(uint32_t a, uint32_t destAlpha)
 {

@@ -1,5 +1,6 @@
 #include "graphics/MemoryImage.h"
 
+#include "graphics/DrawnSpans.h"
 #include "graphics/ExactPalette.h"
 #include "graphics/MemoryImageRegistry.h"
 
@@ -18,9 +19,8 @@ enum AlphaClass : uint8_t
     AlphaPartial,
 };
 
-AlphaClass ClassOfAlpha(uint32_t pixel)
+AlphaClass ClassOfAlpha(uint32_t alpha)
 {
-    uint32_t alpha = pixel >> 24;
     return alpha == 0 ? AlphaClear : alpha == 255 ? AlphaOpaque : AlphaPartial;
 }
 
@@ -179,6 +179,7 @@ void MemoryImage::NoteBitsChanged()
     nativeBits.reset();
     alphaRuns.reset();
     additiveRuns.reset();
+    drawnSpans.reset();
 }
 
 void MemoryImage::UpdateAlphaFlags()
@@ -249,21 +250,36 @@ uint32_t* MemoryImage::GetNativeBits(const PixelFormat& format)
     return nativeBits.get();
 }
 
+template <typename Build>
+void MemoryImage::WithAlphaOfPixels(Build build)
+{
+    if (HasPalette()) {
+        build([this](std::size_t i) { return colorTable[colorIndices[i]] >> 24; });
+    } else if (nativeBits && !nativeIsPaletteTable) {
+        build([this](std::size_t i) { return nativeBits[i] >> 24; });
+    } else if (const uint32_t* pixels = GetBits()) {
+        build([pixels](std::size_t i) { return pixels[i] >> 24; });
+    }
+}
+
 uint8_t* MemoryImage::GetAlphaRuns()
 {
     UpdateAlphaFlags();
-    if (alphaRuns) {
-        return alphaRuns.get();
-    }
-    if (HasPalette()) {
-        alphaRuns =
-            BuildRuns(width, height, [this](std::size_t i) { return ClassOfAlpha(colorTable[colorIndices[i]]); });
-    } else if (nativeBits && !nativeIsPaletteTable) {
-        alphaRuns = BuildRuns(width, height, [this](std::size_t i) { return ClassOfAlpha(nativeBits[i]); });
-    } else if (const uint32_t* pixels = GetBits()) {
-        alphaRuns = BuildRuns(width, height, [pixels](std::size_t i) { return ClassOfAlpha(pixels[i]); });
+    if (!alphaRuns) {
+        WithAlphaOfPixels([this](auto alphaOf) {
+            alphaRuns = BuildRuns(width, height, [&](std::size_t i) { return ClassOfAlpha(alphaOf(i)); });
+        });
     }
     return alphaRuns.get();
+}
+
+const DrawnSpans* MemoryImage::GetDrawnSpans()
+{
+    UpdateAlphaFlags();
+    if (!drawnSpans) {
+        WithAlphaOfPixels([this](auto alphaOf) { drawnSpans = std::make_unique<DrawnSpans>(width, height, alphaOf); });
+    }
+    return drawnSpans.get();
 }
 
 uint8_t* MemoryImage::GetAdditiveRuns(const PixelFormat& format)
@@ -316,6 +332,7 @@ void MemoryImage::FreeSoftwareBuffers()
 {
     FreeNativeBits();
     alphaRuns.reset();
+    drawnSpans.reset();
 }
 
 void MemoryImage::FreeTexture()

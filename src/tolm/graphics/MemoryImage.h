@@ -18,6 +18,7 @@ enum class BlitFacing
     Mirrored,
 };
 
+class DrawnSpans;
 class Matrix3;
 class MemoryImageRegistry;
 class TexturePieceGrid;
@@ -45,6 +46,7 @@ public:
     std::unique_ptr<uint32_t[]> nativeBits;
     std::unique_ptr<uint8_t[]> alphaRuns;
     std::unique_ptr<uint8_t[]> additiveRuns;
+    std::unique_ptr<DrawnSpans> drawnSpans;
     bool bitsChanged = false;
     MemoryImageRegistry* registry;
 
@@ -81,6 +83,9 @@ public:
     virtual uint32_t* GetNativeBits(const PixelFormat& format);
     virtual uint8_t* GetAlphaRuns();
     virtual uint8_t* GetAdditiveRuns(const PixelFormat& format);
+    // The spans of each row that a normal-mode blit draws (see DrawnSpans.h), taken from the same pixels
+    // as the alpha runs and dropped with them; null when the image has no pixels.
+    const DrawnSpans* GetDrawnSpans();
     virtual void ReleaseBits();
     virtual void FreeSoftwareBuffers();
     virtual void FreeTexture();
@@ -138,6 +143,11 @@ protected:
     bool AllocateBits();
 
 private:
+    // Calls `build` with the alpha of pixel i by index, from the palette form, the native copy or the
+    // pixels, as the run tables take it; nothing when the image has none of them.
+    template <typename Build>
+    void WithAlphaOfPixels(Build build);
+
     PixelFormat nativeFormat;
     // The native copy of a palette image is a table of 256 entries indexed by colorIndices.
     bool nativeIsPaletteTable = false;

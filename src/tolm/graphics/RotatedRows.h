@@ -115,11 +115,10 @@ void ForEachRow(const RotatedPlan& plan, const DrawRow& draw)
 }
 
 // A draw that is only moved (the plan's du is One and its dv 0): every sample of a row sits at the same
-// fraction between texels k and k + 1 of two source rows, so whole rows go to the kernel `sample`, which
-// combines them with the 32-bit pixels of rows `pitch` pixels apart.
-template <typename Texels>
-void DrawShiftedRows(uint32_t* pixels, std::size_t pitch, const RotatedPlan& plan, const Texels& texels,
-                     const SampleRule& rule, SampleRow sample)
+// fraction between texels k and k + 1 of two source rows. Calls draw(row, column, top, bottom, count,
+// sampling) for each row: the texels of its `count` samples from `column` on, one more in each row.
+template <typename Texels, typename DrawRow>
+void ForEachShiftedRow(const RotatedPlan& plan, const Texels& texels, const SampleRule& rule, const DrawRow& draw)
 {
     static thread_local std::vector<uint32_t> scratch;
     scratch.resize(2 * (std::size_t(plan.sourceWidth) + 1));
@@ -132,8 +131,21 @@ void DrawShiftedRows(uint32_t* pixels, std::size_t pitch, const RotatedPlan& pla
         std::size_t offset = std::size_t(vStart >> 16) * texels.stride + std::size_t((uStart >> 16) + span.lo);
         const uint32_t* top = texels.Run(offset, count + 1, scratch.data());
         const uint32_t* bottom = texels.Run(offset + texels.stride, count + 1, scratch.data() + count + 1);
-        sample(pixels + std::size_t(row) * pitch + startX + std::size_t(span.lo), top, bottom, count, sampling);
+        draw(row, startX + std::size_t(span.lo), top, bottom, count, sampling);
     });
+}
+
+// Whole rows of such a draw through the kernel `sample`, which combines them with the 32-bit pixels of
+// rows `pitch` pixels apart.
+template <typename Texels>
+void DrawShiftedRows(uint32_t* pixels, std::size_t pitch, const RotatedPlan& plan, const Texels& texels,
+                     const SampleRule& rule, SampleRow sample)
+{
+    ForEachShiftedRow(plan, texels, rule,
+                      [&](int row, std::size_t column, const uint32_t* top, const uint32_t* bottom, int count,
+                          const ShiftedSampling& sampling) {
+                          sample(pixels + std::size_t(row) * pitch + column, top, bottom, count, sampling);
+                      });
 }
 
 // The plan of a rotation about (centerX, centerY) of the rectangle, drawn with its top-left at (x, y) and

@@ -1,6 +1,7 @@
 // Unscaled blits onto a software image: normal mode with its run-length path for an opaque destination
 // and its general path that respects the destination alpha, and additive mode.
 #include "graphics/BlendKernels.h"
+#include "graphics/DrawnSpans.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SoftwareDraw.h"
 
@@ -41,6 +42,13 @@ public:
         }
     }
 
+    // How far apart the rows lie in memory, in pixels, when they all do evenly; 0 when each is read on
+    // its own.
+    std::ptrdiff_t Stride() const
+    {
+        return direct ? std::ptrdiff_t(source.width) : copy.empty() ? 0 : std::ptrdiff_t(area.dest.width);
+    }
+
     const uint32_t* Row(int row)
     {
         if (direct) {
@@ -75,6 +83,25 @@ private:
     std::vector<uint32_t> scratch;
     std::vector<uint32_t> copy;
 };
+
+// Calls draw(row, dest, source, rows, destStride, sourceStride) for the area's rows: once for all of them
+// where the source rows lie evenly in memory, else for each, until a source row cannot be read.
+template <typename Draw>
+void DrawRows(uint32_t* pixels, int width, const BlitArea& area, SourceRows& rows, Draw draw)
+{
+    uint32_t* first = pixels + std::size_t(area.dest.y) * std::size_t(width) + std::size_t(area.dest.x);
+    if (std::ptrdiff_t stride = rows.Stride()) {
+        draw(0, first, rows.Row(0), area.dest.height, std::ptrdiff_t(width), stride);
+        return;
+    }
+    for (int row = 0; row < area.dest.height; ++row) {
+        const uint32_t* sourceRow = rows.Row(row);
+        if (!sourceRow) {
+            return;
+        }
+        draw(row, first + std::ptrdiff_t(row) * width, sourceRow, 1, std::ptrdiff_t(0), std::ptrdiff_t(0));
+    }
+}
 
 // The blit of the given facing after the checks every blit makes of its source and draw mode.
 void DispatchBlit(MemoryImage& destination, Image* source, int x, int y, const Rect& sourceRect, const Color& color,
@@ -119,34 +146,35 @@ void MemoryImage::BlitNormal(MemoryImage& source, int x, int y, const Rect& sour
         if (ontoOpaque) {
             source.UpdateAlphaFlags();
         }
-        // An opaque source is copied row by row, which is what its runs would do. Forced flags may not
-        // match the pixels, so the runs decide then.
+        // An opaque source is copied row by row, which is what its spans would do. Forced flags may not
+        // match the pixels, so the spans decide then.
         bool copyRows = ontoOpaque && !source.alphaFlagsForced && !source.hasTransparency && !source.hasPartialAlpha;
-        // The run table describes the source left to right; a mirrored row is classed pixel by pixel instead,
-        // which copies, skips and blends exactly as the runs would.
-        const uint8_t* runs = ontoOpaque && !copyRows && facing == BlitFacing::Plain ? source.GetAlphaRuns() : nullptr;
+        // The spans describe the source left to right; a mirrored row is classed pixel by pixel instead,
+        // which copies, skips and blends exactly as the spans would.
+        const DrawnSpans* spans =
+            ontoOpaque && !copyRows && facing == BlitFacing::Plain ? source.GetDrawnSpans() : nullptr;
         SourceRows rows(source, area, &source == this, facing);
         const BlendKernels& kernels = ActiveBlendKernels();
-        BlendRow blend = ontoOpaque     ? kernels.blitOntoOpaque
-                         : white        ? kernels.blendWhite
-                         : IsGrey(tint) ? kernels.blendGrey
-                                        : kernels.blendTinted;
-        for (int row = 0; row < area.dest.height; ++row) {
-            uint32_t* dest = pixels + std::size_t(area.dest.y + row) * std::size_t(width) + std::size_t(area.dest.x);
-            const uint32_t* sourceRow = rows.Row(row);
-            if (!sourceRow) {
-                break;
-            }
-            if (copyRows) {
-                std::memcpy(dest, sourceRow, std::size_t(area.dest.width) * sizeof(uint32_t));
-            } else if (runs) {
-                std::size_t runStart =
-                    std::size_t(area.sourceY + row) * std::size_t(source.width) + std::size_t(area.sourceX);
-                kernels.blitRunsOntoOpaque(dest, sourceRow, runs + runStart, area.dest.width);
-            } else {
-                blend(dest, sourceRow, area.dest.width, ToTint(tint));
-            }
-        }
+        BlendRows blend = ontoOpaque     ? kernels.blitOntoOpaque
+                          : white        ? kernels.blendWhite
+                          : IsGrey(tint) ? kernels.blendGrey
+                                         : kernels.blendTinted;
+        const int count = area.dest.width;
+        DrawRows(pixels, width, area, rows,
+                 [&](int row, uint32_t* dest, const uint32_t* from, int rowCount, std::ptrdiff_t destStride,
+                     std::ptrdiff_t sourceStride) {
+                     if (copyRows) {
+                         for (int r = 0; r < rowCount; ++r) {
+                             std::memcpy(dest + r * destStride, from + r * sourceStride,
+                                         std::size_t(count) * sizeof(uint32_t));
+                         }
+                     } else if (spans) {
+                         BlitSpansOntoOpaque(kernels, *spans, area.sourceY + row, area.sourceX, count, rowCount, dest,
+                                             destStride, from, sourceStride);
+                     } else {
+                         blend(dest, from, RowBlock{count, rowCount, destStride, sourceStride}, ToTint(tint));
+                     }
+                 });
     }
     NoteBitsChanged();
 }
@@ -161,7 +189,7 @@ void MemoryImage::BlitAdditive(MemoryImage& source, int x, int y, const Rect& so
         const BlendKernels& kernels = ActiveBlendKernels();
         // The source's flag as last computed: it is not brought up to date here.
         bool weighted = source.hasPartialAlpha;
-        BlendRow add;
+        BlendRows add;
         BlendTint scaled;
         if (ColorEquals(tint, Color::White)) {
             add = weighted ? kernels.addWhiteWeighted : kernels.addWhite;
@@ -172,14 +200,11 @@ void MemoryImage::BlitAdditive(MemoryImage& source, int x, int y, const Rect& so
             scaled.blue = uint32_t(tint.blue * tint.alpha) / 255;
         }
         SourceRows rows(source, area, &source == this, facing);
-        for (int row = 0; row < area.dest.height; ++row) {
-            uint32_t* dest = pixels + std::size_t(area.dest.y + row) * std::size_t(width) + std::size_t(area.dest.x);
-            const uint32_t* sourceRow = rows.Row(row);
-            if (!sourceRow) {
-                break;
-            }
-            add(dest, sourceRow, area.dest.width, scaled);
-        }
+        DrawRows(pixels, width, area, rows,
+                 [&](int, uint32_t* dest, const uint32_t* from, int rowCount, std::ptrdiff_t destStride,
+                     std::ptrdiff_t sourceStride) {
+                     add(dest, from, RowBlock{area.dest.width, rowCount, destStride, sourceStride}, scaled);
+                 });
     }
     NoteBitsChanged();
 }

@@ -461,7 +461,7 @@ void MemoryImage::StretchBlitSmooth(MemoryImage& source, const Rect& clippedDest
                                int(rowTaps.size()), table.width);
         kernels.stretchEntries(scratch.filtered.data(), scratch.sums.data(), table.layout);
         uint32_t* dest = pixels + std::size_t(clippedDest.y + j) * std::size_t(width) + std::size_t(clippedDest.x);
-        kernels.stretchOver(dest, scratch.filtered.data(), destWidth, BlendTint());
+        kernels.stretchOver(dest, scratch.filtered.data(), RowBlock{destWidth}, BlendTint());
     }
     NoteBitsChanged();
 }
@@ -484,7 +484,7 @@ void MemoryImage::StretchBlitFast(MemoryImage& source, const Rect& clippedDest, 
         for (int i = 0; i < count; ++i) {
             column[i] = std::clamp(TruncToInt(sourceRect.x + i * stepX), 0, source.width - 1);
         }
-        BlendRow blend = ActiveBlendKernels().blendWhite;
+        BlendRows blend = ActiveBlendKernels().blendWhite;
         int sampledRow = -1;
         for (int j = 0; j < clippedDest.height; ++j) {
             int sourceY = std::clamp(TruncToInt(sourceRect.y + j * stepY), 0, source.height - 1);
@@ -498,7 +498,7 @@ void MemoryImage::StretchBlitFast(MemoryImage& source, const Rect& clippedDest, 
                 sampledRow = sourceY;
             }
             uint32_t* dest = pixels + std::size_t(clippedDest.y + j) * std::size_t(width) + std::size_t(clippedDest.x);
-            blend(dest, sampled, count, BlendTint());
+            blend(dest, sampled, RowBlock{count}, BlendTint());
         }
     }
     NoteBitsChanged();

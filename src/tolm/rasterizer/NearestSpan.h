@@ -29,11 +29,19 @@ public:
     int32_t Draw(typename Format::Pixel*, int32_t, const InterpolantValues&) const { return 0; }
 };
 
+// The formats with kernels: 32-bit with and without alpha, 5-6-5 and 5-5-5.
+template <class Format>
+inline constexpr bool kSpanFormat = std::is_same_v<Format, Argb8888Pixels> || std::is_same_v<Format, Rgb888Pixels> ||
+                                    std::is_same_v<Format, Rgb565Pixels> || std::is_same_v<Format, Rgb555Pixels>;
+
 template <class Format, TriangleFeatures Features>
-requires((std::is_same_v<Format, Argb8888Pixels> || std::is_same_v<Format, Rgb888Pixels>)&&(
-    Features == kPlainNearestBlend || Features == kTintedNearestBlend || Features == kShadedNearestBlend ||
-    Features == kShadedTintedNearestBlend)) class NearestSpan<Format, Features>
+requires(kSpanFormat<Format> &&
+         (Features == kPlainNearestBlend || Features == kTintedNearestBlend || Features == kShadedNearestBlend ||
+          Features == kShadedTintedNearestBlend)) class NearestSpan<Format, Features>
 {
+    using Pixel = typename Format::Pixel;
+    using Kernel = void (*)(Pixel*, int32_t, const InterpolantValues&, const NearestSpanSetup&);
+
 public:
     void Prepare(const InterpolantValues& steps, const TriangleTexture& texture, const TriangleColor& color)
     {
@@ -42,7 +50,7 @@ public:
         }
     }
 
-    int32_t Draw(uint32_t* pixel, int32_t count, const InterpolantValues& values) const
+    int32_t Draw(Pixel* pixel, int32_t count, const InterpolantValues& values) const
     {
         if (!kernel) {
             return 0;
@@ -56,17 +64,23 @@ private:
                                                   : Features.globalColor ? SpanModulation::Global
                                                                          : SpanModulation::None;
 
-    static NearestSpanKernel Kernel()
+    static Kernel Chosen()
     {
-        static const NearestSpanKernel chosen = [] {
-            const NearestSpanKernels* kernels = ActiveNearestSpans();
-            return kernels ? (*kernels)[NearestSpanIndex(std::is_same_v<Format, Argb8888Pixels>, kModulation)]
-                           : nullptr;
+        static const Kernel chosen = []() -> Kernel {
+            if constexpr (sizeof(Pixel) == 4) {
+                const NearestSpanKernels* kernels = ActiveNearestSpans();
+                return kernels ? (*kernels)[NearestSpanIndex(std::is_same_v<Format, Argb8888Pixels>, kModulation)]
+                               : nullptr;
+            } else {
+                const NearestSpanKernels16* kernels = ActiveNearestSpans16();
+                return kernels ? (*kernels)[NearestSpanIndex16(std::is_same_v<Format, Rgb565Pixels>, kModulation)]
+                               : nullptr;
+            }
         }();
         return chosen;
     }
 
-    NearestSpanKernel kernel = Kernel();
+    Kernel kernel = Chosen();
     NearestSpanSetup setup;
 };
 

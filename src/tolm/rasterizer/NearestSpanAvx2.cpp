@@ -1,13 +1,16 @@
 // The nearest-texel blended spans eight pixels at a time in AVX2, chosen at run time on the processors that
-// have it: each pixel keeps to a 32-bit lane, where the 16-bit multiplies give the exact products of the
-// pixel step and the blend's quotients are taken in single precision, exact as in BilinearSpan.h. The last
-// pixels of a span are read and written under a mask, so that a short span takes one pass. Every header is read before
+// have it: each pixel keeps to a 32-bit lane (a 16-bit pixel widened to one), where the 16-bit multiplies
+// give the exact products of the pixel step and the blend's quotients are taken in single precision, exact
+// as in BilinearSpan.h. The last pixels of a span are read and written under a mask (through a small
+// buffer for 16-bit pixels, which AVX2 moves no 16-bit lanes of under a mask), so that a short span takes
+// one pass. Every header is read before
 // the switch to AVX2, so that no inline function shared with other files is compiled for it; the code after
 // the switch has internal linkage and runs only when the processor has the instructions.
 #include "rasterizer/NearestSpanKernels.h"
 #include "rasterizer/PixelFormats.h"
 #include "rasterizer/TrianglePixelStep.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -91,6 +94,109 @@ namespace {
     return _mm256_or_si256(Set(0xFF000000), _mm256_or_si256(pairs, middle));
 }
 
+// The 16-bit packs of the colours: the top bits of red, green and blue at the layout's places.
+[[gnu::always_inline]] inline __m256i Pack(Rgb565Pixels, __m256i color)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(color, 8), Set(0xF800)),
+                                           _mm256_and_si256(_mm256_srli_epi32(color, 5), Set(0x07E0))),
+                           _mm256_and_si256(_mm256_srli_epi32(color, 3), Set(0x001F)));
+}
+
+[[gnu::always_inline]] inline __m256i Pack(Rgb555Pixels, __m256i color)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(color, 9), Set(0x7C00)),
+                                           _mm256_and_si256(_mm256_srli_epi32(color, 6), Set(0x03E0))),
+                           _mm256_and_si256(_mm256_srli_epi32(color, 3), Set(0x001F)));
+}
+
+// The field (d & mask) x k >> 5 of the 16-bit mixes: every product fits 32 bits.
+[[gnu::always_inline]] inline __m256i Scale(__m256i destination, uint32_t mask, __m256i k)
+{
+    return _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(destination, Set(mask)), k), 5);
+}
+
+// Mix565 over Weigh: the destination's fields weighted by (255 - A) >> 3 over 32, red and blue in one
+// product and green in another, plus the weighted source packed.
+[[gnu::always_inline]] inline __m256i BlendStraight(Rgb565Pixels format, __m256i destination, __m256i color,
+                                                    __m256i weight, __m256i)
+{
+    const __m256i k = _mm256_srli_epi32(_mm256_sub_epi32(Set(255), weight), 3);
+    const __m256i redBlue = Scale(destination, 0xF81F, k);
+    const __m256i green = Scale(destination, 0x07E0, k);
+    const __m256i kept = _mm256_xor_si256(_mm256_and_si256(_mm256_xor_si256(green, redBlue), Set(0x07E0)), redBlue);
+    return _mm256_add_epi32(kept, Pack(format, Weigh(color, weight)));
+}
+
+// Mix555 over Weigh: each field kept to its own bits, bit 15 of the destination dropped.
+[[gnu::always_inline]] inline __m256i BlendStraight(Rgb555Pixels format, __m256i destination, __m256i color,
+                                                    __m256i weight, __m256i)
+{
+    const __m256i k = _mm256_srli_epi32(_mm256_sub_epi32(Set(255), weight), 3);
+    const __m256i kept = _mm256_or_si256(_mm256_and_si256(Scale(destination, 0x7C1F, k), Set(0x7C1F)),
+                                         _mm256_and_si256(Scale(destination, 0x03E0, k), Set(0x03E0)));
+    return _mm256_add_epi32(kept, Pack(format, Weigh(color, weight)));
+}
+
+// What a store writes: the colour made opaque, or packed to 16 bits.
+[[gnu::always_inline]] inline __m256i Stored(Argb8888Pixels, __m256i color)
+{
+    return _mm256_or_si256(Set(0xFF000000), color);
+}
+
+[[gnu::always_inline]] inline __m256i Stored(Rgb888Pixels, __m256i color)
+{
+    return _mm256_or_si256(Set(0xFF000000), color);
+}
+
+template <class Format>
+requires(sizeof(typename Format::Pixel) == 2) [[gnu::always_inline]] inline __m256i Stored(Format format, __m256i color)
+{
+    return Pack(format, color);
+}
+
+// A block's pixels in lanes: whole blocks with plain loads and stores, cheaper than the masked ones.
+[[gnu::always_inline]] inline __m256i LoadBlock(const uint32_t* row, int32_t left, __m256i active)
+{
+    const int* words = reinterpret_cast<const int*>(row);
+    return left >= kSpanLanes ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words))
+                              : _mm256_maskload_epi32(words, active);
+}
+
+[[gnu::always_inline]] inline void StoreBlock(uint32_t* row, int32_t left, __m256i active, __m256i pixels)
+{
+    if (left >= kSpanLanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), pixels);
+    } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(row), active, pixels);
+    }
+}
+
+[[gnu::always_inline]] inline __m256i LoadBlock(const uint16_t* row, int32_t left, __m256i)
+{
+    alignas(16) uint16_t part[kSpanLanes] = {};
+    const uint16_t* from = row;
+    if (left < kSpanLanes) {
+        std::copy_n(row, left, part);
+        from = part;
+    }
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+}
+
+[[gnu::always_inline]] inline void StoreBlock(uint16_t* row, int32_t left, __m256i, __m256i pixels)
+{
+    const __m256i low =
+        _mm256_shuffle_epi8(pixels, _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4,
+                                                     5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1));
+    const __m128i words = _mm256_castsi256_si128(_mm256_permute4x64_epi64(low, 0x08));
+    if (left >= kSpanLanes) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), words);
+        return;
+    }
+    alignas(16) uint16_t part[kSpanLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(part), words);
+    std::copy_n(part, left, row);
+}
+
 // Each channel of the samples' colours (c x f) >> 8 kept to 8 bits, red and blue against the factors
 // paired in redBlue (red's in the high half), green against green's: the bits kept lie in the low 16 bits
 // of each product, which the 16-bit multiplies give for factors up to 65535.
@@ -113,7 +219,8 @@ namespace {
 // kOpaqueWeight up it is stored; between, it blends. Vertex colours give each pixel its own factors, the
 // 16 bits above the interpolated channel's fraction.
 template <class Format, SpanModulation Modulation>
-void DrawSpan(uint32_t* pixel, int32_t count, const InterpolantValues& values, const NearestSpanSetup& setup)
+void DrawSpan(typename Format::Pixel* pixel, int32_t count, const InterpolantValues& values,
+              const NearestSpanSetup& setup)
 {
     const TriangleTexture& texture = setup.texture;
     // Without texels every sample is clear and leaves its pixel.
@@ -180,30 +287,24 @@ void DrawSpan(uint32_t* pixel, int32_t count, const InterpolantValues& values, c
             // the blends' arithmetic stays in range for the lanes that use it.
             weight = _mm256_min_epu32(_mm256_srli_epi32(_mm256_mullo_epi32(alphaFactors, alpha), 8), Set(255));
         }
-        int* row = reinterpret_cast<int*>(pixel + drawn);
-        // Whole blocks take plain loads and stores, cheaper than the masked ones.
-        const bool whole = count - drawn >= kSpanLanes;
-        const __m256i destination =
-            whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)) : _mm256_maskload_epi32(row, active);
+        const int32_t left = count - drawn;
+        const __m256i destination = LoadBlock(pixel + drawn, left, active);
         const __m256i opaque = _mm256_cmpgt_epi32(weight, Set(kOpaqueWeight - 1));
-        const __m256i stored = _mm256_or_si256(Set(0xFF000000), colour);
+        const __m256i stored = Stored(Format(), colour);
         const __m256i blended =
             _mm256_movemask_epi8(opaque) == -1 ? stored : BlendStraight(Format(), destination, colour, weight, clear);
         const __m256i result = _mm256_blendv_epi8(_mm256_blendv_epi8(blended, stored, opaque), destination, clear);
-        if (whole) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), result);
-        } else {
-            _mm256_maskstore_epi32(row, active, result);
-        }
+        StoreBlock(pixel + drawn, left, active, result);
     }
 }
 
-template <class Format, bool Argb>
-void Fill(NearestSpanKernels& table)
+// The format's three kernels at their places: `index` gives a modulation's.
+template <class Format, typename Table, typename Index>
+void Fill(Table& table, Index index)
 {
-    table[NearestSpanIndex(Argb, SpanModulation::None)] = &DrawSpan<Format, SpanModulation::None>;
-    table[NearestSpanIndex(Argb, SpanModulation::Global)] = &DrawSpan<Format, SpanModulation::Global>;
-    table[NearestSpanIndex(Argb, SpanModulation::Vertex)] = &DrawSpan<Format, SpanModulation::Vertex>;
+    table[index(SpanModulation::None)] = &DrawSpan<Format, SpanModulation::None>;
+    table[index(SpanModulation::Global)] = &DrawSpan<Format, SpanModulation::Global>;
+    table[index(SpanModulation::Vertex)] = &DrawSpan<Format, SpanModulation::Vertex>;
 }
 
 } // namespace
@@ -225,8 +326,23 @@ const NearestSpanKernels* Avx2NearestSpans()
     }
     static const NearestSpanKernels kernels = [] {
         NearestSpanKernels table{};
-        Fill<Argb8888Pixels, true>(table);
-        Fill<Rgb888Pixels, false>(table);
+        Fill<Argb8888Pixels>(table, [](SpanModulation m) { return NearestSpanIndex(true, m); });
+        Fill<Rgb888Pixels>(table, [](SpanModulation m) { return NearestSpanIndex(false, m); });
+        return table;
+    }();
+    return &kernels;
+}
+
+const NearestSpanKernels16* Avx2NearestSpans16()
+{
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2")) {
+        return nullptr;
+    }
+    static const NearestSpanKernels16 kernels = [] {
+        NearestSpanKernels16 table{};
+        Fill<Rgb565Pixels>(table, [](SpanModulation m) { return NearestSpanIndex16(true, m); });
+        Fill<Rgb555Pixels>(table, [](SpanModulation m) { return NearestSpanIndex16(false, m); });
         return table;
     }();
     return &kernels;
@@ -239,6 +355,11 @@ const NearestSpanKernels* Avx2NearestSpans()
 namespace Tolm {
 
 const NearestSpanKernels* Avx2NearestSpans()
+{
+    return nullptr;
+}
+
+const NearestSpanKernels16* Avx2NearestSpans16()
 {
     return nullptr;
 }

@@ -19,13 +19,25 @@ NearestSpanSetup::NearestSpanSetup(const InterpolantValues& steps, const Triangl
     }
 }
 
-const NearestSpanKernels* ActiveNearestSpans()
+namespace {
+
+// The AVX2 spans run unless the blend kernels are held to the plain or the SSE2 version.
+bool SpansRun()
 {
     const char* blends = ActiveBlendKernels().name;
-    if (std::strcmp(blends, "scalar") == 0 || std::strcmp(blends, "sse2") == 0) {
-        return nullptr;
-    }
-    return Avx2NearestSpans();
+    return std::strcmp(blends, "scalar") != 0 && std::strcmp(blends, "sse2") != 0;
+}
+
+} // namespace
+
+const NearestSpanKernels* ActiveNearestSpans()
+{
+    return SpansRun() ? Avx2NearestSpans() : nullptr;
+}
+
+const NearestSpanKernels16* ActiveNearestSpans16()
+{
+    return SpansRun() ? Avx2NearestSpans16() : nullptr;
 }
 
 } // namespace Tolm

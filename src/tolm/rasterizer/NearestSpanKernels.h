@@ -1,7 +1,7 @@
 // The spans of the nearest-texel blended routines (turned and scaled sprites such as particles, and the
-// vertex-coloured meshes of the lightning's streams), eight pixels at a time in AVX2 where the processor
-// has it. They run where the blend kernels run in AVX2 or wider; QUENDARA_BLEND_KERNELS=sse2 or scalar
-// leaves every pixel to the routines' pixel step, for measuring.
+// vertex-coloured meshes of the lightning's streams), onto 32-bit and 16-bit pixels, eight pixels at a time
+// in AVX2 where the processor has it. They run where the blend kernels run in AVX2 or wider;
+// QUENDARA_BLEND_KERNELS=sse2 or scalar leaves every pixel to the routines' pixel step, for measuring.
 #pragma once
 
 #include "rasterizer/TriangleFeatures.h"
@@ -48,10 +48,23 @@ constexpr std::size_t NearestSpanIndex(bool argb, SpanModulation modulation)
     return (argb ? 0 : 3) + static_cast<std::size_t>(modulation);
 }
 
-// The AVX2 kernels by NearestSpanIndex; null when the processor lacks AVX2.
+// The same onto 16-bit pixels.
+using NearestSpanKernel16 = void (*)(uint16_t* pixel, int32_t count, const InterpolantValues& values,
+                                     const NearestSpanSetup& setup);
+using NearestSpanKernels16 = std::array<NearestSpanKernel16, 6>;
+
+// The 16-bit kernel for 5-6-5 (else 5-5-5) and a modulation.
+constexpr std::size_t NearestSpanIndex16(bool rgb565, SpanModulation modulation)
+{
+    return (rgb565 ? 0 : 3) + static_cast<std::size_t>(modulation);
+}
+
+// The AVX2 kernels by NearestSpanIndex and NearestSpanIndex16; null when the processor lacks AVX2.
 const NearestSpanKernels* Avx2NearestSpans();
+const NearestSpanKernels16* Avx2NearestSpans16();
 
 // The kernels the routines draw their spans with; null when the pixel step draws every pixel.
 const NearestSpanKernels* ActiveNearestSpans();
+const NearestSpanKernels16* ActiveNearestSpans16();
 
 } // namespace Tolm
