@@ -3,10 +3,10 @@
 # harness: the 2D display (from a folder with the shipped "vhwb.dat", which refuses the X server's
 # software OpenGL) and the 3D display (from a folder without it: Mesa's llvmpipe passes the hardware test
 # and the game draws through Direct3D on OpenGL). The title's splash and loading bar, the main menu over
-# the town, a board with a chain held and the same board as the chain bursts, the options window, and the
-# town with every building are drawn by both, at the same updates of the same seeded game, and compared
-# pixel by pixel. The pictures are left in the build's tests folder as two_displays_<scene>_2d.png and
-# _3d.png to be looked at.
+# the town, the options window, a board with a chain held and the same board as the chain bursts, and the
+# whole town shown from the game are drawn by both, at the same updates of the same seeded game, and
+# compared pixel by pixel. The pictures are left in the build's tests folder as
+# two_displays_<scene>_2d.png and _3d.png to be looked at.
 #
 # What the 3D display may change, and what it may not: opaque pictures go into 5-6-5 textures (up to 7
 # steps of red and blue, 3 of green), blends round their own way (a step or two), and pictures drawn at
@@ -15,10 +15,11 @@
 # scaled picture (the fountain's spray, the pulsing label, the sea's waves) may differ by much of the
 # picture's contrast. A pixel therefore counts as different when a channel differs by more than 32,
 # which no rounding reaches, and a scene passes while fewer than 1% of its pixels differ. In a sound run
-# the town differs most, by 0.43%, the menu and the board by 0.12% and 0.09%, the title not at all. Tried
-# against real faults: with the textures a texel off, 1.1% of the title, 5.0% of the window and 8% to 11%
-# of the town, the board and the menu differ; without the sea's waves (the meshes not drawn), 2.0% of the
-# town.
+# the town differs most, by 0.42%, the board, the menu and the burst by 0.09% to 0.13%, the title not at
+# all. Tried against real faults: with the textures a texel off, 1.1% of the title, 5.0% of the window and
+# 8% to 11% of the town, the board and the menu differ; without the untextured fills (the title's fade,
+# the window's dim), 4.1% of the title and 49% of the window; without the meshes (the sea's waves), 2.0%
+# of the town.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 run_under_xvfb "$@"
@@ -39,6 +40,7 @@ profile="name=Ann level=3 gold=900 food=700 supplies=500 buildings=30 hints=ffff
 
 # Runs the harness on display $1 ("2d" or "3d") in state $2 with the script $3, after which it reports;
 # further options follow. Its screenshots go to the display's shots folder, what it prints to out_$2.txt.
+# The script counts the game's updates, which pass as fast as the machine draws them.
 play() {
     local display=$1 state=$2 script=$3
     shift 3
@@ -55,17 +57,39 @@ play_both() {
     play 3d "$@"
 }
 
-title="wait 120; shot title.png; click 400 300; wait 100; click 400 300; wait 100; click 400 300; wait 80"
+# The title's first splash in full view, then its loading bar once the three splashes are clicked away.
+title="wait 70; shot title.png; click 400 300; wait 66; click 400 300; wait 10; click 400 300; wait 15"
 play_both Title "$title; shot loading.png" --profile "$profile"
-play_both MenuScreen "wait 100; shot menu.png" --profile "$profile"
-play_both MenuScreen "wait 60; show options; until visible 200; wait 25; shot window.png" --profile "$profile"
-play_both TownScreen "wait 100; shot town.png" --profile "$profile"
+play_both MenuScreen "wait 60; shot menu.png; show options; until visible 200; wait 25; shot window.png" \
+    --profile "$profile"
 
-# The board the seeded game deals once it has come in, and on it the chain that game_screen.sh's solver
-# would play. Cell (x, y) has its centre at (130 + 36x, 88 + 36y).
-play 2d GameScreen "wait 120" --profile "$profile"
-chain=$(sed -n 's/^row //p' "$work/2d/out_GameScreen.txt" | pick_chain)
-[ -n "$chain" ] || fail "no chain on the board: $(grep '^row' "$work/2d/out_GameScreen.txt")"
+# The board and the town. The 2D run follows commands as they come, so that the chain to drag is read off
+# the board it reports (the chain game_screen.sh's solver would play); the 3D run then plays the same
+# commands. Cell (x, y) has its centre at (130 + 36x, 88 + 36y); the eye button at (732, 368) shows the
+# town.
+coproc BOARD {
+    "$build/tests/quendara_harness" --data "$work/2d" --state GameScreen --out "$work/2d/shots" --effects \
+        --profile "$profile" --follow 2> "$work/2d/run.log"
+}
+following=$BOARD_PID
+pids+=("$following")
+# Hands the commands to the following run and reads what they print into $answer; the game's time stands
+# still between them. (The run's pipes are not open in a command substitution.)
+ask() {
+    printf '%s\necho end-of-answer\n' "$1" >&"${BOARD[1]}"
+    answer=""
+    local line
+    while IFS= read -r -t 600 line <&"${BOARD[0]}"; do
+        [ "$line" = end-of-answer ] && return 0
+        answer+="$line"$'\n'
+    done
+    fail "the harness stopped: $(tail -n 20 "$work/2d/run.log")"
+}
+opening="wait 120; report"
+ask "$opening"
+board=$(grep '^row' <<< "$answer")
+chain=$(sed 's/^row //' <<< "$board" | pick_chain)
+[ -n "$chain" ] || fail "no chain on the board: $board"
 drag="" last=""
 while read -r x y; do
     last="$((130 + 36 * x)) $((88 + 36 * y))"
@@ -75,12 +99,17 @@ while read -r x y; do
         drag+="; move $last"
     fi
 done <<< "$chain"
-play_both GameScreen "wait 120; report; $drag; wait 5; shot board.png; release $last; wait 12; shot burst.png" \
-    --profile "$profile"
-boards() {
-    sed -n '/^report/,/^report/p' "$work/$1/out_GameScreen.txt" | grep '^row'
-}
-[ "$(boards 2d)" = "$(boards 3d)" ] || fail "the displays were dealt different boards: $(boards 2d) / $(boards 3d)"
+scene="$drag; wait 5; shot board.png; release $last; wait 12; shot burst.png"
+scene+="; click 732 368; until state TownScreen max 300; wait 60; shot town.png"
+ask "$scene; report"
+printf '%s' "$answer" > "$work/2d/out_GameScreen.txt"
+printf 'quit\n' >&"${BOARD[1]}"
+wait "$following" || fail "the following harness ended with $?: $(tail -n 20 "$work/2d/run.log")"
+grep -qxF "display 2d present software" "$work/2d/out_GameScreen.txt" ||
+    fail "not the 2d display in GameScreen: $(grep '^display' "$work/2d/out_GameScreen.txt")"
+play 3d GameScreen "$opening; $scene" --profile "$profile"
+[ "$(sed -n '/^report/,/^report/p' "$work/3d/out_GameScreen.txt" | grep '^row')" = "$board" ] ||
+    fail "the 3D display was dealt another board: $(grep '^row' "$work/3d/out_GameScreen.txt")"
 
 # The pixels of two pictures that differ by more than 32 in a channel: "count worst".
 differing() {
