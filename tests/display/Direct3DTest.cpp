@@ -164,30 +164,19 @@ TEST(PolygonClipping, InterpolatesColoursTruncatedAndKeepsEqualOnesExact)
 }
 
 // A display drawing in 3D on the recording device, with a registry of its own.
-class Direct3DDisplayTest : public DisplayTest
+class Direct3DDisplayTest : public Display3DTest
 {
 protected:
     void SetUp() override
     {
-        DisplayTest::SetUp();
-        setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
-        app->registryKey = "Tarvel Studio\\Quendara";
-        Direct3DSeam::SetBackEnd(&recorder);
+        Display3DTest::SetUp();
         D3DDEVICEDESC7 caps;
         caps.minTextureWidth = 1;
         caps.minTextureHeight = 1;
         caps.maxTextureWidth = 64;
         caps.maxTextureHeight = 64;
         Direct3DSeam::SetCaps(caps);
-        display->is3D = true;
-        ASSERT_EQ(InitWindowed(), Tolm::kResultOk) << display->errorText;
-    }
-    void TearDown() override
-    {
-        DisplayTest::TearDown();
-        Direct3DSeam::Reset();
-        Tolm::D3DState() = Tolm::D3DRuntimeState();
-        unsetenv("XDG_CONFIG_HOME");
+        ASSERT_NO_FATAL_FAILURE(Start3D(recorder));
     }
 
     std::string RuntimeError()
@@ -198,9 +187,7 @@ protected:
         return app->ReadRegistryValue("Test3D\\RuntimeError", type, text, count) ? reinterpret_cast<char*>(text) : "";
     }
 
-    TempFolder temp;
     RecordingBackEnd recorder;
-    LimitsReset limitsReset;
 };
 
 TEST_F(Direct3DDisplayTest, APictureWiderThanAPieceIsDrawnAsQuadsSharingTheirEdges)

@@ -4,13 +4,17 @@
 #pragma once
 
 #include "app/TolmAppBase.h"
+#include "display/D3DInterface.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/TexturePieceGrid.h"
 #include "platform/DebugOutput.h"
+#include "platform/Direct3D.h"
 #include "platform/DirectDrawSeam.h"
 #include "platform/Library.h"
 #include "platform/MessagePump.h"
 #include "platform/Window.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -78,4 +82,30 @@ protected:
     std::unique_ptr<Platform::Window> window;
     std::unique_ptr<Tolm::TolmAppBase> app;
     std::unique_ptr<Tolm::DDInterface> display;
+};
+
+// The display drawing in 3D through a Direct3D back end of the test's, its settings in a folder of its own
+// (a failing Direct3D call writes there). The 3D path's process-wide state is put back afterwards.
+class Display3DTest : public DisplayTest
+{
+protected:
+    void Start3D(Platform::Direct3DBackEnd& backEnd)
+    {
+        setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+        app->registryKey = "Tarvel Studio\\Quendara";
+        Platform::Direct3DSeam::SetBackEnd(&backEnd);
+        display->is3D = true;
+        ASSERT_EQ(InitWindowed(), Tolm::kResultOk) << display->errorText;
+    }
+    void TearDown() override
+    {
+        DisplayTest::TearDown();
+        Platform::Direct3DSeam::Reset();
+        Tolm::D3DState() = Tolm::D3DRuntimeState();
+        Tolm::GetTextureLimits().Reset();
+        Tolm::GetTextureLimits().supportedFormats = 0;
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    TempFolder settings;
 };

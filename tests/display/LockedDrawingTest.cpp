@@ -6,6 +6,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelReference.h"
 #include "graphics/RotationReference.h"
+#include "graphics/TexVertex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,13 @@ TEST_F(LockedDrawingTest, BlitsBlendByTheRulesOfEachLayout)
         {"x888 uncached", SurfaceLayout::Xrgb8888, 0x000000, 0xFF804020, Color::White, true, 0x7F3F1F},
         // Red 255 under the tint (255, 0, 0, 255): green and blue scale to 0, red by 255 / 256.
         {"x444 tinted", SurfaceLayout::Xrgb4444, 0x0000, 0xFFFFFFFF, Color(255, 0, 0), false, 0x0E00},
+        // Red equal to green but another blue is no grey: each channel by its own tint, (mask x c) >> 8
+        // kept to the mask: 5-6-5 0xF800 x 200, 0x7E0 x 200 and 0x1F x 100 give 0xC000, 0x620 and 0xC;
+        // 5-5-5 0x6000, 0x300 and 0xC; 32 bits 0xC7 of red and green and 0x63 of blue, no alpha.
+        {"565 tint of another blue", SurfaceLayout::Rgb565, 0x0000, 0xFFFFFFFF, Color(200, 200, 100), false, 0xC62C},
+        {"555 tint of another blue", SurfaceLayout::Rgb555, 0x0000, 0xFFFFFFFF, Color(200, 200, 100), false, 0x630C},
+        {"x888 tint of another blue", SurfaceLayout::Xrgb8888, 0x000000, 0xFFFFFFFF, Color(200, 200, 100), false,
+         0xC7C763},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,6 +472,30 @@ TEST_F(LockedDrawingTest, CoverageSpansWeighTheColourByEachByte)
     EXPECT_EQ(Changed(*target, 0).size(), 2u);
 }
 
+// Orange (255, 128, 64) keeps the top 5, 6 and 5 bits on 5-6-5 (31, 32, 8: 0xFC08) and 5, 5 and 5 on 5-5-5
+// (31, 16, 8: 0x7E08), drawn by the rasterizer's routines of each layout, whether as a matrix draw or as a
+// mesh of triangles.
+TEST_F(LockedDrawingTest, TrianglesOnSixteenBitsStoreTheirLayoutsPixels)
+{
+    struct Case
+    {
+        SurfaceLayout layout;
+        uint32_t orange;
+    };
+    for (const Case& c : {Case{SurfaceLayout::Rgb565, 0xFC08}, Case{SurfaceLayout::Rgb555, 0x7E08}}) {
+        SCOPED_TRACE(int(c.layout));
+        InitOn(c.layout);
+        auto orange = Source(std::vector<uint32_t>(16, 0xFFFF8040), 4);
+        auto target = Target(12, 8, 0);
+        target->BlitMatrix(orange.get(), 4, 4, Matrix3(), Rect(0, 0, 12, 8), Color::White, 0, Rect(0, 0, 4, 4), false);
+        const TexVertex quad[] = {{8, 2, 0, 0, 0},  {12, 2, 1, 0, 0}, {8, 6, 0, 1, 0},
+                                  {12, 2, 1, 0, 0}, {12, 6, 1, 1, 0}, {8, 6, 0, 1, 0}};
+        target->BlitTexturedTriangles(orange.get(), quad, 2, Rect(0, 0, 12, 8), Color::White, 0, 0, 0, false);
+        EXPECT_EQ(ValueAt(*target, 3, 3), c.orange) << "the matrix draw";
+        EXPECT_EQ(ValueAt(*target, 9, 3), c.orange) << "the mesh";
+    }
+}
+
 TEST_F(LockedDrawingTest, TrianglesDrawOnlyIntoLayoutsTheRasterizerHasRoutinesFor)
 {
     for (SurfaceLayout layout :
@@ -537,6 +569,18 @@ TEST_F(LockedDrawingTest, StretchesTakeTheBlitterTheLockedLoopsOrATemporaryImage
     // Tinted, the locked loops draw it: red 0xFF x 255 >> 8.
     blitted->StretchBlit(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(255, 0, 0), 0, true);
     EXPECT_EQ(ValueAt(*blitted, 3, 3), 0xFE0000u);
+
+    // The blitter keeps the source's colour key: a sprite's clear pixels leave the destination as it was.
+    auto sprite = std::make_unique<DDImage>(display.get());
+    const uint32_t clearAndRed[] = {0x00000000, 0xFFFF0000};
+    sprite->SetBits(clearAndRed, 2, 1, true);
+    ASSERT_TRUE(sprite->CreateSurface());
+    auto keyed = Target(4, 2, 0x0000FF);
+    keyed->StretchBlit(sprite.get(), Rect(0, 0, 4, 2), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), Color::White, 0, true);
+    EXPECT_EQ(ValueAt(*keyed, 0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(ValueAt(*keyed, 1, 1) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(ValueAt(*keyed, 2, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(ValueAt(*keyed, 3, 1) & 0xFFFFFF, 0xFF0000u);
 
     // Area-filtered onto an opaque image: stretched untinted into a temporary image, then blitted with the
     // colour once.

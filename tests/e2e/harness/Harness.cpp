@@ -20,8 +20,8 @@
 // throughout (a headless window never gets the focus, which would pause the game). When loading is done
 // the title screen goes, the random generator is seeded (42 unless --seed), and the state machine switches
 // to the named state: "Gallery" (the default), the harness's own screen of the game's widgets, "Windows",
-// its screen of the panels and the tally, help and hint windows, or any state the game registers
-// ("MenuScreen", "TownUpgradeScreen" ...). With --profile the open
+// its screen of the panels and the tally, help and hint windows, "Title", the title screen from its first
+// splash (it stays), or any state the game registers ("MenuScreen", "TownUpgradeScreen" ...). With --profile the open
 // profile is first brought to that level with those totals, its first B buildings built and the hint masks
 // (hexadecimal) as given; words left out keep the fresh profile's values. name=NAME, given first, creates
 // a player of that name in a free slot and opens it, so that the menu asks for no player. The script starts in the
@@ -96,6 +96,7 @@
 #include "Gallery.h"
 #include "Script.h"
 #include "ShownWindows.h"
+#include "TitleState.h"
 #include "WindowsGallery.h"
 #include "app/GameStateManager.h"
 #include "board/BonusPanel.h"
@@ -317,13 +318,17 @@ public:
             widgetManager->RemoveWidget(titleScreen);
             DeferWidgetDeletion(titleScreen);
             titleScreen = nullptr;
-            resourceManager->UnloadGroup("Loading");
+            // The title state shows the title screen's pictures again.
+            if (options.state != "Title") {
+                resourceManager->UnloadGroup("Loading");
+            }
         }
         clock.loaded = true;
         ForceWindowEffects(options.effects);
         SeedRandom(options.seed);
         RegisterGallery(stateManager.get(), "Gallery");
         RegisterWindowsGallery(stateManager.get(), "Windows");
+        RegisterTitle(stateManager.get(), "Title", this);
         if (!ApplyProfile(options.profile)) {
             Shutdown();
             return;

@@ -1,0 +1,469 @@
+// The 3D display as a player with a graphics card sees it: the screen image drawn in 3D on our Direct3D
+// over Mesa's software OpenGL (an off-screen context), and the frame's pixels read back. Every expected
+// colour is worked out by hand from the texture formats, the half-pixel placement of the quads and the
+// blend and filter rules; filtered values carry the few steps of Mesa's fixed-point weights.
+#include "DisplayFixture.h"
+#include "display/D3DInterface.h"
+#include "display/TexturePieceGrid.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/TexVertex.h"
+#include "platform/GlDevice.h"
+#include "platform/OffscreenGlContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace Platform;
+using Tolm::Color;
+using Tolm::MemoryImage;
+using Tolm::Rect;
+
+namespace {
+
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kOrange = 0xFFFF8040;
+
+struct Rgb
+{
+    int red;
+    int green;
+    int blue;
+};
+
+Rgb Channels(uint32_t pixel)
+{
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+}
+
+// A picture of the given pixels, rows of `width`.
+std::unique_ptr<MemoryImage> Picture(const std::vector<uint32_t>& pixels, int width)
+{
+    auto picture = std::make_unique<MemoryImage>();
+    picture->SetBits(pixels.data(), width, int(pixels.size()) / width, true);
+    return picture;
+}
+
+// Column k, row y of a wide strip: a colour of its own in every pixel.
+uint32_t StripColour(int k, int y)
+{
+    return 0xFF000000u | uint32_t(k % 256) << 16 | uint32_t(k / 256 * 90) << 8 | (0x4Du ^ uint32_t(y));
+}
+
+std::vector<uint32_t> StripPixels(int rows)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < rows; ++y) {
+        for (int k = 0; k < 600; ++k) {
+            pixels.push_back(StripColour(k, y));
+        }
+    }
+    return pixels;
+}
+
+// A strip 600 pixels wide, cut into texture pieces of 64 and a last one of 32 that holds 24.
+std::unique_ptr<MemoryImage> Strip(int rows)
+{
+    auto strip = Picture(StripPixels(rows), 600);
+    // Every bit kept.
+    strip->textureFlags = Tolm::kTextureAlwaysA8R8G8B8;
+    return strip;
+}
+
+class OpenGlDisplayTest : public Display3DTest
+{
+protected:
+    void SetUp() override
+    {
+        Display3DTest::SetUp();
+        context = OffscreenGlContext::Create();
+        ASSERT_TRUE(context) << "Mesa gives no off-screen OpenGL 3.3 context";
+        backEnd = GlBackEnd::Create(*context);
+        ASSERT_TRUE(backEnd);
+        ASSERT_NO_FATAL_FAILURE(Start3D(*backEnd));
+    }
+    void TearDown() override
+    {
+        Display3DTest::TearDown();
+        backEnd.reset();
+        context.reset();
+    }
+
+    Tolm::DDImage& Screen() { return *display->GetScreenImage(); }
+
+    // The frame's pixels as drawn so far, without their alpha bytes, row by row.
+    std::vector<uint32_t> Frame()
+    {
+        const uint32_t* bits = Screen().GetBits();
+        std::vector<uint32_t> frame(800 * 600, 0xDEADBEEF);
+        if (bits) {
+            std::transform(bits, bits + frame.size(), frame.begin(), [](uint32_t p) { return p & 0xFFFFFF; });
+        }
+        return frame;
+    }
+
+    uint32_t Shown(int x, int y) { return Frame()[std::size_t(y * 800 + x)]; }
+
+    // The end of a frame: the scene closes, as at every present.
+    void EndFrame() { display->d3d->Flush(); }
+
+    void Background(const Rect& area, uint32_t colour) { Screen().FillRect(area, Color::FromPacked(colour, false), 0); }
+
+    testing::AssertionResult ShownNear(int x, int y, uint32_t expected, int tolerance)
+    {
+        Rgb shown = Channels(Shown(x, y));
+        Rgb wanted = Channels(expected);
+        if (std::abs(shown.red - wanted.red) <= tolerance && std::abs(shown.green - wanted.green) <= tolerance &&
+            std::abs(shown.blue - wanted.blue) <= tolerance) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") shows " << shown.red << "," << shown.green << "," << shown.blue
+               << ", not " << wanted.red << "," << wanted.green << "," << wanted.blue << " within " << tolerance;
+    }
+
+    std::unique_ptr<OffscreenGlContext> context;
+    std::unique_ptr<GlBackEnd> backEnd;
+};
+
+} // namespace
+
+// Each texture format a picture can get, drawn over blue: a clear pixel lets the blue show, and the
+// opaque orange (255, 128, 64) comes back as its format widens its bits (5-6-5: 31, 32, 8 of 31, 63, 31;
+// 4-4-4-4: 15, 8, 4 of 15).
+TEST_F(OpenGlDisplayTest, EveryTextureFormatKeepsTheColoursAndTheClearPixels)
+{
+    struct Case
+    {
+        const char* name;
+        bool clearPixel;
+        uint32_t flags;
+        bool palette;
+        uint32_t orange;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"8-8-8-8 for a picture with a clear pixel", true, 0, false, 0xFF8040, 0},
+        {"5-6-5 for an opaque picture", false, 0, false, 0xFF8242, 1},
+        {"8-8-8-8 asked for by an opaque picture", false, Tolm::kTextureAlwaysA8R8G8B8, false, 0xFF8040, 0},
+        {"4-4-4-4 asked for", true, Tolm::kTexturePreferA4R4G4B4, false, 0xFF8844, 1},
+        {"8-bit palette", true, 0, true, 0xFF8040, 0},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int y = 10 + row * 4;
+        ++row;
+        auto picture = Picture({c.clearPixel ? 0x00000000u : kOrange, kOrange, kOrange, kOrange}, 2);
+        picture->textureFlags = c.flags;
+        if (c.palette) {
+            ASSERT_TRUE(picture->ConvertToPalette());
+        }
+        Background(Rect(0, y, 20, 2), kBlue);
+        Screen().Blit(picture.get(), 10, y, Rect(0, 0, 2, 2), Color::White, 0);
+        EXPECT_TRUE(ShownNear(10, y, c.clearPixel ? kBlue : c.orange, c.tolerance));
+        EXPECT_TRUE(ShownNear(11, y, c.orange, c.tolerance));
+        EXPECT_TRUE(ShownNear(10, y + 1, c.orange, c.tolerance));
+        EXPECT_EQ(Shown(12, y), kBlue) << "nothing right of the picture";
+    }
+}
+
+// A part of a picture shows exactly its own texels, also where it crosses from one texture piece to the
+// next: 600 columns are cut into pieces of 64 and a last one of 32, holding 24.
+TEST_F(OpenGlDisplayTest, APartOfAPictureShowsExactlyItsTexelsAcrossThePieces)
+{
+    auto strip = Strip(4);
+    Screen().Blit(strip.get(), 10, 20, Rect(60, 1, 10, 2), Color::White, 0);
+    Screen().Blit(strip.get(), 100, 20, Rect(570, 0, 30, 4), Color::White, 0);
+    ASSERT_NE(strip->textureData, nullptr);
+    EXPECT_EQ(strip->textureData->columns, 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Shown(10 + i, 20), StripColour(60 + i, 1) & 0xFFFFFF) << "column " << 60 + i;
+        EXPECT_EQ(Shown(10 + i, 21), StripColour(60 + i, 2) & 0xFFFFFF) << "column " << 60 + i;
+    }
+    EXPECT_EQ(Shown(9, 20), 0u);
+    EXPECT_EQ(Shown(20, 20), 0u);
+    EXPECT_EQ(Shown(10, 22), 0u);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(Shown(100 + i, 23), StripColour(570 + i, 3) & 0xFFFFFF) << "column " << 570 + i;
+    }
+    EXPECT_EQ(Shown(130, 23), 0u) << "the last column ends the picture";
+}
+
+// A mesh of 120 triangles (more than one batch of 100) over the whole of a white picture, every vertex
+// red at alpha 128 (0.502) over blue: 255 x 0.502 = 128 of red, 255 x 0.498 = 127 of blue, as the
+// town's sea lets the sky through.
+TEST_F(OpenGlDisplayTest, AMeshTakesItsVertexColoursAndTheirAlpha)
+{
+    auto white = Picture(std::vector<uint32_t>(16, 0xFFFFFFFF), 4);
+    Background(Rect(90, 90, 140, 70), kBlue);
+    std::vector<Tolm::TexVertex> triangles;
+    const uint32_t seaRed = 0x80FF0000;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 12; ++column) {
+            float x0 = float(column * 10);
+            float y0 = float(row * 10);
+            float u0 = float(column) / 12.0f;
+            float u1 = float(column + 1) / 12.0f;
+            float v0 = float(row) / 5.0f;
+            float v1 = float(row + 1) / 5.0f;
+            Tolm::TexVertex a{x0, y0, u0, v0, seaRed};
+            Tolm::TexVertex b{x0 + 10, y0, u1, v0, seaRed};
+            Tolm::TexVertex c{x0, y0 + 10, u0, v1, seaRed};
+            Tolm::TexVertex d{x0 + 10, y0 + 10, u1, v1, seaRed};
+            triangles.insert(triangles.end(), {a, b, c, b, d, c});
+        }
+    }
+    Screen().BlitTexturedTriangles(white.get(), triangles.data(), 120, Rect(0, 0, 800, 600), Color::White, 0, 100.0f,
+                                   100.0f, true);
+    for (int y = 101; y < 150; y += 7) {
+        for (int x = 101; x < 220; x += 9) {
+            ASSERT_TRUE(ShownNear(x, y, 0x80007F, 2));
+        }
+    }
+    EXPECT_TRUE(ShownNear(219, 149, 0x80007F, 2)) << "the last triangle";
+    EXPECT_EQ(Shown(99, 120), kBlue);
+    EXPECT_EQ(Shown(221, 120), kBlue);
+}
+
+// A mesh over a picture of several pieces draws each piece's part with its own texture, the last, smaller
+// piece's coordinates stretched to its size: a strip 600 wide, and one 600 high whose pieces run down.
+// Moved by half a pixel up and left, pixel k samples the centre of texel k.
+TEST_F(OpenGlDisplayTest, AMeshAcrossTexturePiecesShowsEveryTexelOnce)
+{
+    auto wide = Strip(4);
+    std::vector<uint32_t> tallPixels;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            tallPixels.push_back(StripColour(y, x));
+        }
+    }
+    auto tall = Picture(tallPixels, 4);
+    tall->textureFlags = Tolm::kTextureAlwaysA8R8G8B8;
+    auto quad = [](float width, float height) {
+        const Tolm::TexVertex a{0, 0, 0, 0, 0};
+        const Tolm::TexVertex b{width, 0, 1, 0, 0};
+        const Tolm::TexVertex c{0, height, 0, 1, 0};
+        const Tolm::TexVertex d{width, height, 1, 1, 0};
+        return std::vector<Tolm::TexVertex>{a, b, c, b, d, c};
+    };
+    const Rect all(0, 0, 800, 600);
+    Screen().BlitTexturedTriangles(wide.get(), quad(600, 4).data(), 2, all, Color::White, 0, -0.5f, 39.5f, false);
+    Screen().BlitTexturedTriangles(tall.get(), quad(4, 600).data(), 2, all, Color::White, 0, 699.5f, -0.5f, false);
+    std::vector<uint32_t> frame = Frame();
+    for (int k = 0; k < 600; ++k) {
+        ASSERT_EQ(frame[std::size_t(42 * 800 + k)], StripColour(k, 2) & 0xFFFFFF) << "column " << k;
+        ASSERT_EQ(frame[std::size_t(k * 800 + 701)], StripColour(k, 1) & 0xFFFFFF) << "row " << k;
+    }
+    EXPECT_EQ(frame[std::size_t(42 * 800 + 600)], 0u);
+    EXPECT_EQ(frame[std::size_t(300 * 800 + 704)], 0u);
+}
+
+// Bilinear filtering in every frame, also in one that starts with a filtered draw after a frame that ended
+// with one. A black and a white texel drawn from x = 10.25 give pixel 11 a quarter of the black and three
+// quarters of the white (191), where the nearest texel would be the white; stretched four times each
+// way, pixels 3 and 4 take 3/8 and 5/8 of the white (96, 159), where the nearest would be black and white; black,
+// white and black squeezed into two pixels give each a quarter of the white (64), where the nearest would
+// be black.
+TEST_F(OpenGlDisplayTest, BilinearFilteringHoldsInEveryFrame)
+{
+    auto blackWhite = Picture({0xFF000000, 0xFFFFFFFF}, 2);
+    auto blackWhiteBlack = Picture({0xFF000000, 0xFFFFFFFF, 0xFF000000}, 3);
+    for (MemoryImage* picture : {blackWhite.get(), blackWhiteBlack.get()}) {
+        picture->textureFlags = Tolm::kTextureAlwaysA8R8G8B8;
+    }
+    const Rect all(0, 0, 800, 600);
+    Screen().Blit(blackWhite.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(Shown(1, 0), 0xFFFFFFu) << "a plain blit samples the nearest texel";
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Screen().StretchBlit(blackWhite.get(), Rect(20, 10, 8, 4), Rect(0, 0, 2, 1), all, Color::White, 0, false);
+        Screen().StretchBlit(blackWhiteBlack.get(), Rect(40, 10, 2, 1), Rect(0, 0, 3, 1), all, Color::White, 0, false);
+        Screen().BlitF(blackWhite.get(), 10.25f, 10.0f, Rect(0, 0, 2, 1), all, Color::White, 0);
+        EXPECT_TRUE(ShownNear(10, 10, 0x000000, 1));
+        EXPECT_TRUE(ShownNear(11, 10, 0xBFBFBF, 3));
+        EXPECT_TRUE(ShownNear(23, 11, 0x606060, 3));
+        EXPECT_TRUE(ShownNear(24, 11, 0x9F9F9F, 3));
+        EXPECT_TRUE(ShownNear(40, 10, 0x404040, 3));
+        EXPECT_TRUE(ShownNear(41, 10, 0x404040, 3));
+        EndFrame();
+    }
+}
+
+// The texture of a 5 x 5 picture is 8 x 8: its sixth column and row repeat the fifth, so that a filtered
+// edge finds the picture's own colour. Drawn from x = 10.75, pixel 15 takes three quarters of the last
+// column and a quarter of the texel past it; drawn from y = 20.75, pixel row 25 likewise.
+TEST_F(OpenGlDisplayTest, TheTexelsPastAPicturesEdgeRepeatIt)
+{
+    auto red = Picture(std::vector<uint32_t>(25, 0xFFFF0000), 5);
+    Screen().BlitF(red.get(), 10.75f, 10.0f, Rect(0, 0, 5, 5), Rect(0, 0, 800, 600), Color::White, 0);
+    Screen().BlitF(red.get(), 40.0f, 20.75f, Rect(0, 0, 5, 5), Rect(0, 0, 800, 600), Color::White, 0);
+    Screen().BlitF(red.get(), 60.75f, 30.75f, Rect(0, 0, 5, 5), Rect(0, 0, 800, 600), Color::White, 0);
+    for (int y = 10; y < 15; ++y) {
+        EXPECT_TRUE(ShownNear(15, y, 0xFF0000, 2));
+    }
+    for (int x = 40; x < 45; ++x) {
+        EXPECT_TRUE(ShownNear(x, 25, 0xFF0000, 2));
+    }
+    EXPECT_TRUE(ShownNear(65, 35, 0xFF0000, 2)) << "the corner";
+}
+
+// A picture whose pixels were released after it went into textures reads them back from there: 5-6-5
+// with its bits at the top of each byte and opaque, 8-8-8-8 as it was, a palette's through its entries,
+// a strip's from each of its pieces.
+TEST_F(OpenGlDisplayTest, AReleasedPictureReadsItsColoursBackFromItsTextures)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> pixels;
+        bool palette;
+        uint32_t flags;
+        std::vector<uint32_t> readBack;
+    };
+    const std::vector<uint32_t> strip = StripPixels(1);
+    const Case cases[] = {
+        {"5-6-5", {kOrange, 0xFF123456}, false, 0, {0xFFF88040, 0xFF103450}},
+        {"8-8-8-8", {0x00000000, kOrange}, false, 0, {0x00000000, kOrange}},
+        {"palette", {0x00000000, kOrange}, true, 0, {0x00000000, kOrange}},
+        {"pieces of 64 and a last of 32", strip, false, Tolm::kTextureAlwaysA8R8G8B8, strip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = int(c.pixels.size());
+        auto picture = Picture(c.pixels, width);
+        picture->textureFlags = c.flags;
+        if (c.palette) {
+            ASSERT_TRUE(picture->ConvertToPalette());
+        }
+        Screen().Blit(picture.get(), 0, 0, Rect(0, 0, width, 1), Color::White, 0);
+        picture->ReleaseBits();
+        ASSERT_EQ(picture->bits, nullptr);
+        const uint32_t* bits = picture->GetBits();
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(bits, bits + width), c.readBack);
+    }
+}
+
+// Pixels changed after a frame reach the textures: the next frame shows them, a clear one as clear.
+TEST_F(OpenGlDisplayTest, ChangedPixelsShowInTheNextFrame)
+{
+    auto picture = Picture({0xFFFF0000, 0xFFFF0000}, 2);
+    Screen().Blit(picture.get(), 10, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(Shown(10, 10), 0xFF0000u);
+    EndFrame();
+    picture->GetBits()[1] = 0xFF00FF00;
+    picture->NoteBitsChanged();
+    Screen().Blit(picture.get(), 10, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(Shown(10, 10), 0xFF0000u);
+    EXPECT_EQ(Shown(11, 10), 0x00FF00u);
+    EndFrame();
+    // Opaque so far; a pixel made clear lets the background show.
+    picture->GetBits()[0] = 0x00000000;
+    picture->NoteBitsChanged();
+    Background(Rect(0, 0, 20, 20), kBlue);
+    Screen().Blit(picture.get(), 10, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(Shown(10, 10), kBlue);
+    EXPECT_EQ(Shown(11, 10), 0x00FF00u);
+}
+
+// A display set up again (a switch of screen mode, a lost device) starts without any texture of the old
+// one: every picture makes its textures anew at its next draw.
+TEST_F(OpenGlDisplayTest, TexturesAreMadeAnewAfterTheDisplayStartsAgain)
+{
+    auto picture = Picture({0xFFFF0000, 0xFF00FF00}, 2);
+    const int surfacesBefore = DirectDrawSeam::LiveSurfaceCount();
+    Screen().Blit(picture.get(), 10, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    ASSERT_NE(picture->textureData, nullptr);
+    EXPECT_EQ(DirectDrawSeam::LiveSurfaceCount(), surfacesBefore + 1) << "one texture";
+    EndFrame();
+
+    ASSERT_EQ(InitWindowed(), Tolm::kResultOk) << display->errorText;
+    EXPECT_EQ(picture->textureData, nullptr);
+    EXPECT_TRUE(display->d3d->TexturedImages().empty());
+    EXPECT_EQ(DirectDrawSeam::LiveSurfaceCount(), surfacesBefore) << "the old texture is gone";
+
+    Screen().Blit(picture.get(), 20, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(Shown(20, 10), 0xFF0000u);
+    EXPECT_EQ(Shown(21, 10), 0x00FF00u);
+    EXPECT_EQ(display->d3d->TexturedImages().count(picture.get()), 1u);
+}
+
+// A picture red at alpha 128 (0.502) over (0, 0, 200): blended, 128 of red and 200 x 0.498 = 100 of
+// blue; added, 128 of red on the whole blue.
+TEST_F(OpenGlDisplayTest, NormalAndAdditiveDrawsBlendAsTheirModeSays)
+{
+    auto halfRed = Picture({0x80FF0000}, 1);
+    Background(Rect(0, 0, 40, 10), 0x0000C8);
+    Screen().Blit(halfRed.get(), 10, 5, Rect(0, 0, 1, 1), Color::White, 0);
+    Screen().Blit(halfRed.get(), 20, 5, Rect(0, 0, 1, 1), Color::White, 1);
+    EXPECT_TRUE(ShownNear(10, 5, 0x800064, 1));
+    EXPECT_TRUE(ShownNear(20, 5, 0x8000C8, 1));
+    // A tint multiplies the texels: white under (0, 255, 0).
+    auto white = Picture({0xFFFFFFFF}, 1);
+    Screen().Blit(white.get(), 30, 5, Rect(0, 0, 1, 1), Color(0, 255, 0), 0);
+    EXPECT_EQ(Shown(30, 5), 0x00FF00u);
+}
+
+// Stretched, mirrored and turned pictures land where their matrices put them: red and blue stretched to
+// 4 x 2, the same mirrored, mirrored unscaled, and turned half round about its own centre.
+TEST_F(OpenGlDisplayTest, StretchedMirroredAndTurnedPicturesLandWhereTheyShould)
+{
+    auto redBlue = Picture({0xFFFF0000, 0xFF0000FF}, 2);
+    redBlue->textureFlags = Tolm::kTextureAlwaysA8R8G8B8;
+    const Rect all(0, 0, 800, 600);
+    Screen().StretchBlit(redBlue.get(), Rect(10, 10, 4, 2), Rect(0, 0, 2, 1), all, Color::White, 0, true);
+    Screen().StretchBlitMirror(redBlue.get(), Rect(20, 10, 4, 2), Rect(0, 0, 2, 1), all, Color::White, 0, true);
+    Screen().BlitMirror(redBlue.get(), 30, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    Screen().BlitRotated(redBlue.get(), 40, 10, Rect(0, 0, 2, 1), all, Color::White, 0, std::numbers::pi, 1.0f, 0.5f);
+    const uint32_t red = 0xFF0000;
+    struct Expected
+    {
+        int x;
+        int y;
+        uint32_t colour;
+    };
+    const Expected expected[] = {{10, 10, red},   {11, 11, red},   {12, 10, kBlue}, {13, 11, kBlue}, {14, 10, 0},
+                                 {20, 10, kBlue}, {21, 11, kBlue}, {22, 10, red},   {23, 11, red},   {24, 10, 0},
+                                 {30, 10, kBlue}, {31, 10, red},   {32, 10, 0},     {30, 11, 0},     {40, 10, kBlue},
+                                 {41, 10, red},   {39, 10, 0},     {42, 10, 0},     {40, 11, 0}};
+    for (const Expected& e : expected) {
+        EXPECT_TRUE(ShownNear(e.x, e.y, e.colour, 2)) << "at " << e.x << ", " << e.y;
+    }
+}
+
+// A draw that reaches past its clip rectangle is cut there: the picture's last two columns and the
+// polygon's right part stay out, and the rest is whole. A polygon of 120 corners (more than a vertex list holds inside)
+// fills its disc of radius 30 and nothing else; the pixels it touches at its rim are left open.
+TEST_F(OpenGlDisplayTest, ClippedDrawsStopAtTheClipAndLargePolygonsFillWhole)
+{
+    auto green = Picture(std::vector<uint32_t>(16, 0xFF00FF00), 4);
+    Screen().BlitF(green.get(), 10.0f, 10.0f, Rect(0, 0, 4, 4), Rect(0, 0, 12, 600), Color::White, 0);
+    for (int y = 10; y < 14; ++y) {
+        for (int x = 10; x < 14; ++x) {
+            EXPECT_EQ(Shown(x, y), x < 12 ? 0x00FF00u : 0u) << x << ", " << y;
+        }
+    }
+
+    std::vector<int> disc;
+    for (int i = 0; i < 120; ++i) {
+        double angle = 2 * std::numbers::pi * i / 120;
+        disc.push_back(int(std::lround(200 + 30 * std::cos(angle))));
+        disc.push_back(int(std::lround(200 + 30 * std::sin(angle))));
+    }
+    EXPECT_TRUE(Screen().FillPolygonAccelerated(disc.data(), 120, Rect(0, 0, 215, 600), Color(255, 255, 0), 0, 0, 0));
+    // Inside a radius of 29 and left of the clip yellow; beyond 31, or right of the clip, untouched.
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 100; y < 300; ++y) {
+        for (int x = 100; x < 300; ++x) {
+            int squared = (x - 200) * (x - 200) + (y - 200) * (y - 200);
+            uint32_t shown = frame[std::size_t(y * 800 + x)];
+            if (squared < 29 * 29 && x < 215) {
+                ASSERT_EQ(shown, 0xFFFF00u) << x << ", " << y;
+            } else if (squared > 31 * 31 || x >= 215) {
+                ASSERT_EQ(shown, 0u) << x << ", " << y;
+            }
+        }
+    }
+}
