@@ -23,10 +23,7 @@ pid=$!
 pids+=("$pid")
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no window"
 # The profile opens once the loading is done; then its save at exit is one more write that fails.
-for _ in $(seq 600); do
-    grep -qF "Profile: slot 2 open at start" "$work/game.log" && break
-    sleep 0.1
-done
+wait_for_line "$work/game.log" -F "Profile: slot 2 open at start"
 kill -TERM "$pid"
 status=0
 wait_for_exit "$pid" || status=$?
