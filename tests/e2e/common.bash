@@ -117,7 +117,7 @@ ask() {
     printf '%s\necho end-of-answer\n' "$1" >&"$game_in"
     answer=""
     local line
-    while IFS= read -r -t 600 line <&"$game_out"; do
+    while IFS= read -r -t "$(limit 600)" line <&"$game_out"; do
         echo "$line" >> "$work/out.txt"
         if [ "$line" = end-of-answer ]; then
             [ -z "${shots:-}" ] || find "$work" -maxdepth 1 -name '*.png' -exec mv -t "$shots" {} +
@@ -172,12 +172,12 @@ add_cheat_keys() {
     grep -q cheat_keys "$1/properties/game_sets.xml" || fail "the settings have no end tag to add the key before"
 }
 
-# Whether the program was built with AddressSanitizer or ThreadSanitizer, whose runtime takes fatal
-# signals over: the crash catcher stands aside for them.
+# Whether the program $1 was built with AddressSanitizer or ThreadSanitizer (or with the one $2 names, a
+# or t), whose runtime takes fatal signals over: the crash catcher stands aside for them.
 built_with_sanitizer() {
     local symbols
     symbols=$(nm -D "$1" 2> /dev/null) || return 1
-    grep -Eq ' __(a|t)san_init$' <<< "$symbols"
+    grep -Eq " __(${2:-a|t})san_init\$" <<< "$symbols"
 }
 
 fail() {
@@ -190,7 +190,7 @@ fail() {
 # splash giving way), which says nothing about what the test asks: it is asked again, for up to 30
 # seconds. A failure without a word on stderr (xdotool finding no window) is the answer itself.
 x_query() {
-    local output errors status deadline=$((SECONDS + 30))
+    local output errors status deadline=$((SECONDS + $(limit 30)))
     errors=$(mktemp "$work/x_query.XXXXXX")
     while :; do
         status=0
@@ -206,10 +206,15 @@ x_query() {
     return "$status"
 }
 
-# Runs the command until it succeeds, for up to $1 seconds by the clock rather than a count of tries,
-# which a loaded machine stretches. False when it never did.
+# $1 seconds, as long as the program under test needs for what the release build does in that time.
+limit() {
+    echo $(($1 * time_scale))
+}
+
+# Runs the command until it succeeds, for up to $1 seconds (of the release build: see limit) by the
+# clock rather than a count of tries, which a loaded machine stretches. False when it never did.
 wait_until() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $(limit "$1")))
     shift
     until "$@"; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
@@ -346,3 +351,11 @@ for x, y in best[2]:
     print(x, y)
 ' "${1:-8}"
 }
+
+# A program built with a sanitizer runs up to ten times slower than the release build, a loaded machine
+# aside: every time limit is that much longer for it. The game's program is the first argument of every
+# whole-program test.
+time_scale=1
+if [ -f "${1:-}" ] && built_with_sanitizer "$1"; then
+    time_scale=10
+fi

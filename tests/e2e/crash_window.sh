@@ -46,7 +46,7 @@ wait_for_still_picture "$window" || fail "the crash window shows no picture"
 x_query import -window "$window" "$3/tests/crash_window_players.png"
 # The report is on the clipboard, as the game had it before the map named it, served while the window
 # is up although the game itself is stopped in its crash.
-clipboard=$(timeout 30 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
+clipboard=$(timeout "$(limit 30)" xclip -o -selection clipboard) || fail "nobody serves the clipboard"
 [[ $clipboard == "Exception: Access Violation (code 0xc0000005) at address "* ]] ||
     fail "clipboard: $(head -c 300 <<< "$clipboard")"
 grep -Eq $'^Logical Address: [0-9A-F]{4}:[0-9A-F]{8}\r$' <<< "$clipboard" || fail "the clipboard's report was named"
@@ -69,7 +69,7 @@ wait_for_window "Quendara v.1.3" > /dev/null || fail "no game window: $(tail -n 
 window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 [ -z "$(x_query xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "the game's window is still on the screen"
 grep -q $'^Product: ' "$reports/crash.txt" || fail "crash.txt has no program information"
-clipboard=$(timeout 30 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
+clipboard=$(timeout "$(limit 30)" xclip -o -selection clipboard) || fail "nobody serves the clipboard"
 [[ $clipboard == "Exception: Access Violation (code 0xc0000005) at address "* ]] ||
     fail "clipboard: $(head -c 300 <<< "$clipboard")"
 click "$window" 390 280

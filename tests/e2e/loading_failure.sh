@@ -48,7 +48,7 @@ grep -qx "FATAL ERROR: Failed to load image: $missing" "$work/run.log" || fail "
 # An X server with only its built-in fonts, like one without the core fonts package: SDL cannot show
 # the box there, so the error goes to stderr, and the game still ends cleanly by itself.
 status=0
-with_xvfb "-screen 0 1024x768x24 -fp built-ins" timeout 300 "$work/program/quendara" 2> "$work/fontless.log" ||
+with_xvfb "-screen 0 1024x768x24 -fp built-ins" timeout "$(limit 300)" "$work/program/quendara" 2> "$work/fontless.log" ||
     status=$?
 [ "$status" = 0 ] || fail "exit code $status without fonts for the box: $(tail -n 40 "$work/fontless.log")"
 grep -qx "FATAL ERROR: Failed to load image: $missing" "$work/fontless.log" ||
