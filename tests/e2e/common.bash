@@ -62,7 +62,8 @@ make_workspace() {
     # rules come after the options the run was given (a log_path to keep the reports, say).
     local rules
     rules=$(dirname "${BASH_SOURCE[0]}")/../sanitizers
-    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$rules/lsan.supp"
+    # The count of what the rules let pass would end up in stderr that tests compare.
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$rules/lsan.supp:print_suppressions=0"
     export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$rules/tsan.supp"
     store="$XDG_CONFIG_HOME/Tarvel Studio/Quendara.registry"
     # The game's reports: the error log and "crash.txt".
