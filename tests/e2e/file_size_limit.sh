@@ -4,6 +4,9 @@
 # keep what they held, and the failed writes are logged.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
+# ThreadSanitizer's runtime writes a file of its own before the program starts (half a megabyte in the
+# temporary folder, for its read-only data), which the limit turns into SIGXFSZ: nothing of the game runs.
+built_with_sanitizer "$1" t && exit 77
 run_under_xvfb "$@"
 program=$1
 make_workspace
