@@ -118,8 +118,12 @@ second=$(grep '^report' "$work/recorded.txt" | sed -n '2s/report update=//p')
 "${harness[@]}" --play "$work/garbled.dmo" > "$work/garbled.txt" 2> "$work/garbled.log" &
 pid=$!
 pids+=("$pid")
-# Either it stands still, or it ends on its own, or it runs on: given three seconds, it ends on SIGTERM
-# in any case.
+# Either it stands still, or it ends on its own, or it runs on: given three seconds once its window is up
+# (SDL takes SIGTERM for a quit request from then on), it ends on SIGTERM in any case.
+window_up_or_ended() {
+    visible_window "Quendara v.1.3" > /dev/null || has_ended "$1"
+}
+wait_until 60 window_up_or_ended "$pid" || fail "the garbled replay opened no window"
 await_end "$pid" 3 "0|1" || { kill -TERM "$pid" && await_end "$pid" 120 "0|1"; } ||
     fail "the garbled replay went on after SIGTERM"
 no_crash "the garbled replay" "$work/garbled.log"
@@ -127,7 +131,7 @@ no_crash "the garbled replay" "$work/garbled.log"
 # A wrong magic number: refused before anything is shown.
 { printf '\x00\x00\x00\x00'; tail -c +5 "$work/session.dmo"; } > "$work/magic.dmo"
 status=0
-timeout 300 "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
+timeout "$(limit 300)" "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
     > /dev/null 2> "$work/magic.log" || status=$?
 grep -q 'Invalid demo file\.' "$work/magic.log" || fail "no \"Invalid demo file.\": $(cat "$work/magic.log")"
 [ "$status" = 0 ] || fail "the refused demo ended with exit code $status"
