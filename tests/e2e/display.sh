@@ -95,7 +95,7 @@ toggle_to_width() {
 
 "$program" 2> "$work/run.log" &
 pids+=($!)
-window=$(wait_for_window "Quendara v.1.3") || fail "no window"
+window=$(wait_for_window "Quendara v.1.3") || fail "depth $depth: no window: $(tail -n 20 "$work/run.log")"
 eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x${HEIGHT}"
 # Clicks cut the splashes short until the menu's sky shows.
