@@ -64,7 +64,10 @@ run_one() {
     local status=0
     local in_scratch
     prepare_scratch "$folder"
-    "${in_scratch[@]}" "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=30 \
+    # Only an input that runs past the time-out is a finding, not one merely slow by the clock, which
+    # four fuzzers at once on a loaded machine stretch several times: a GIF whose image asks for 46
+    # million pixels, all left clear for want of data, takes 3 s of CPU and was written out as slow at 10 s.
+    "${in_scratch[@]}" "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=30 -report_slow_units=30 \
         -artifact_prefix="$folder/artifacts/" "${inputs[@]}" > "$folder/log" 2>&1 &
     echo $! > "$folder/pid"
     wait $! || status=$?

@@ -2,6 +2,7 @@
 // crash window off, and must die by its signal with a complete report in "crash.txt" (or on stderr
 // when the file cannot be written). The expected exception names and codes are the system's own;
 // the function names are those of the victim's source.
+#include "platform/SanitizerRuntime.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>
@@ -51,7 +52,7 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
 }
 
-#if defined(QUENDARA_SANITIZED)
+#if defined(TOLM_SANITIZER_RUNTIME)
 constexpr bool kCatcherAside = true;
 #else
 constexpr bool kCatcherAside = false;

@@ -3,37 +3,22 @@
 #include "diagnostics/CrashHandOver.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
-class TextSink : public HandOverSink
+// Bytes written as pairs of hex digits, spaces between groups.
+std::string FromHex(std::string_view hex)
 {
-public:
-    void Write(const char* data, size_t length) override { bytes.append(data, length); }
-
     std::string bytes;
-};
-
-// The head, then the attachment, as the crashed process writes them.
-std::string WriteCrashHandOver(const CrashHandOver& handOver, bool withAttachment = true)
-{
-    std::string fields = WriteCrashExtraFields(handOver.extraFields);
-    CrashHandOverHead head;
-    head.hasApplication = handOver.hasApplication;
-    head.allowSubmit = handOver.allowSubmit;
-    head.submitHost = handOver.submitHost;
-    head.crashTitle = handOver.crashTitle;
-    head.crashText = handOver.crashText;
-    head.clipboardText = handOver.clipboardText;
-    head.productName = handOver.productName;
-    head.productVersion = handOver.productVersion;
-    head.extraFields = fields;
-    TextSink out;
-    WriteCrashHandOverHead(head, out);
-    if (withAttachment) {
-        WriteCrashHandOverAttachment(handOver.attachFile, handOver.attachmentPath, out);
+    for (size_t i = 0; i < hex.size(); ++i) {
+        if (hex[i] != ' ') {
+            bytes += char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+            ++i;
+        }
     }
-    return out.bytes;
+    return bytes;
 }
 
 CrashHandOver WithApplication()
@@ -90,6 +75,29 @@ TEST(CrashHandOver, WhatIsWrittenReadsBackWhole)
     }
 }
 
+// Each text after its length in four bytes, low byte first; flags as "1" and "0"; the application's
+// fields up to an empty name; the attachment last.
+TEST(CrashHandOver, TheRecordIsItsTextsInOrderEachAfterItsLength)
+{
+    CrashHandOver handOver;
+    handOver.hasApplication = true;
+    handOver.allowSubmit = false;
+    handOver.submitHost = "h";
+    handOver.crashTitle = "ti";
+    handOver.crashText = "x";
+    handOver.productName = "Q";
+    handOver.productVersion = "1.3";
+    handOver.extraFields = {{"a", "b"}};
+    handOver.attachFile = true;
+    handOver.attachmentPath = "d";
+    // Lengths, then texts: "1", "0", "h", "ti", "x", "", "Q", "1.3", "a", "b", "".
+    const std::string head = FromHex("01000000 31 01000000 30 01000000 68 02000000 7469 01000000 78 00000000 "
+                                     "01000000 51 03000000 312e33 01000000 61 01000000 62 00000000");
+    EXPECT_EQ(WriteCrashHandOverUpToAttachment(handOver), head);
+    // "1", "d".
+    EXPECT_EQ(WriteCrashHandOver(handOver), head + FromHex("01000000 31 01000000 64"));
+}
+
 TEST(CrashHandOver, AFieldWithoutANameDoesNotCutOffTheOthers)
 {
     CrashHandOver handOver = WithApplication();
@@ -126,7 +134,7 @@ TEST(CrashHandOver, AHandOverEndedBeforeItsAttachmentHasEverythingElse)
             handOver.productVersion.clear();
             handOver.extraFields.clear();
         }
-        CrashHandOver read = ReadCrashHandOver(WriteCrashHandOver(handOver, false));
+        CrashHandOver read = ReadCrashHandOver(WriteCrashHandOverUpToAttachment(handOver));
         handOver.attachFile = false;
         handOver.attachmentPath.clear();
         ExpectSame(read, handOver);

@@ -11,11 +11,9 @@ source "$2/tests/e2e/common.bash"
 run_under_xvfb "$@"
 make_workspace
 
-mkdir -p "$work/game" "$work/patch"
+mkdir -p "$work/patch"
 cp -r "$2/tests/e2e/board_levels/levels" "$work/patch/"
-"$3/tools/pak" create "$work/game/other.pak" "$work/patch"
-ln -s "$3/main.pak" "$work/game/main.pak"
-cp "$3/config.xml" "$work/game/config.xml"
+make_game_folder "$work/game" "$3" "$work/patch"
 
 # Cell (x, y) has its centre at (130 + 36x, 88 + 36y).
 cat > "$work/script.txt" <<'SCRIPT'
@@ -39,13 +37,8 @@ wait 2000
 report
 SCRIPT
 
-"$3/tests/quendara_harness" --data "$work/game" --state GameScreen --out "$work" \
-    --profile "buildings=30 hints=ffffffff,1f" --script "$work/script.txt" \
-    > "$work/out.txt" 2> "$work/run.log" ||
-    fail "the harness failed: $(cat "$work/out.txt") $(tail -n 20 "$work/run.log")"
-report() {
-    sed -n "/^report/,\$p" "$work/out.txt" | awk -v n="$1" '/^report/ { count++ } count == n'
-}
+run_harness "$3" --data "$work/game" --state GameScreen --out "$work" \
+    --profile "buildings=30 hints=ffffffff,1f" --script "$work/script.txt"
 # The sounds of one report, or of all of them.
 sounds() {
     if [ "$1" = all ]; then

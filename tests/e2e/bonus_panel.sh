@@ -10,14 +10,10 @@ source "$2/tests/e2e/common.bash"
 run_under_xvfb "$@"
 make_workspace
 
-mkdir -p "$work/game" "$work/patch/properties"
+mkdir -p "$work/patch"
 cp -r "$2/tests/e2e/bonus_levels/levels" "$work/patch/"
-sed 's#</Properties>#    <Boolean id="cheat_keys">true</Boolean>\n</Properties>#' "$3/data/properties/game_sets.xml" \
-    > "$work/patch/properties/game_sets.xml"
-grep -q cheat_keys "$work/patch/properties/game_sets.xml" || fail "the settings have no end tag to add the key before"
-"$3/tools/pak" create "$work/game/other.pak" "$work/patch"
-ln -s "$3/main.pak" "$work/game/main.pak"
-cp "$3/config.xml" "$work/game/config.xml"
+add_cheat_keys "$work/patch" "$3"
+make_game_folder "$work/game" "$3" "$work/patch"
 
 # Buttons: hammer (237, 558), bomb (321, 558), lightning (400, 558), mixer (479, 558), destroy (567, 558).
 # Cell (x, y) has its centre at (130 + 36x, 88 + 36y).
@@ -43,13 +39,8 @@ report
 SCRIPT
 
 # The player has seen the rules (hint kind 4), which would open 1.5 s into the first level, and no other hint.
-"$3/tests/quendara_harness" --data "$work/game" --state GameScreen --out "$work" --script "$work/script.txt" \
-    --profile "hints=10,0" \
-    > "$work/out.txt" 2> "$work/run.log" ||
-    fail "the harness failed: $(cat "$work/out.txt") $(tail -n 20 "$work/run.log")"
-report() {
-    sed -n "/^report/,\$p" "$work/out.txt" | awk -v n="$1" '/^report/ { count++ } count == n'
-}
+run_harness "$3" --data "$work/game" --state GameScreen --out "$work" --script "$work/script.txt" \
+    --profile "hints=10,0"
 charges() {
     report "$1" | sed -n 's/^charges //p'
 }

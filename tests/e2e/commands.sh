@@ -12,7 +12,7 @@ unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 # Runs the program with the arguments; sets out, err and status.
 answer() {
     status=0
-    timeout 20 "$program" "$@" > "$work/out" 2> "$work/err" || status=$?
+    timeout "$(limit 20)" "$program" "$@" > "$work/out" 2> "$work/err" || status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
 }

@@ -20,10 +20,10 @@ for file in "$3/main.pak" "$3/config.xml" "$harness.map"; do
     ln -s "$file" "$work/game/"
 done
 
-# The id of the crash window, waiting up to 60 seconds for it: it comes from the program started anew,
+# The id of the crash window, waiting up to 120 seconds for it: it comes from the program started anew,
 # which on a busy machine takes longer than a window of a running game.
 wait_for_crash_window() {
-    wait_for_window "Fatal Error!" 60
+    wait_for_window "Fatal Error!" 120
 }
 
 # Clicks a point of a window's client area.
@@ -42,11 +42,11 @@ crash_game
 window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 400 ] && [ "$HEIGHT" = 300 ] || fail "crash window is ${WIDTH}x${HEIGHT}"
-sleep 0.5
+wait_for_still_picture "$window" || fail "the crash window shows no picture"
 x_query import -window "$window" "$3/tests/crash_window_players.png"
 # The report is on the clipboard, as the game had it before the map named it, served while the window
 # is up although the game itself is stopped in its crash.
-clipboard=$(timeout 30 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
+clipboard=$(timeout "$(limit 30)" xclip -o -selection clipboard) || fail "nobody serves the clipboard"
 [[ $clipboard == "Exception: Access Violation (code 0xc0000005) at address "* ]] ||
     fail "clipboard: $(head -c 300 <<< "$clipboard")"
 grep -Eq $'^Logical Address: [0-9A-F]{4}:[0-9A-F]{8}\r$' <<< "$clipboard" || fail "the clipboard's report was named"
@@ -69,7 +69,7 @@ wait_for_window "Quendara v.1.3" > /dev/null || fail "no game window: $(tail -n 
 window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
 [ -z "$(x_query xdotool search --onlyvisible --name '^Quendara v.1.3$')" ] || fail "the game's window is still on the screen"
 grep -q $'^Product: ' "$reports/crash.txt" || fail "crash.txt has no program information"
-clipboard=$(timeout 30 xclip -o -selection clipboard) || fail "nobody serves the clipboard"
+clipboard=$(timeout "$(limit 30)" xclip -o -selection clipboard) || fail "nobody serves the clipboard"
 [[ $clipboard == "Exception: Access Violation (code 0xc0000005) at address "* ]] ||
     fail "clipboard: $(head -c 300 <<< "$clipboard")"
 click "$window" 390 280
@@ -109,19 +109,25 @@ for signal in ABRT FPE; do
     printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 00000000\nend\n' > "$store"
     "$work/game/quendara" 2> "$work/run.log" &
     pids+=($!)
-    wait_for_window "Quendara v.1.3" > /dev/null || fail "SIG$signal: no game window: $(tail -n 20 "$work/run.log")"
-    sleep 1
+    window=$(wait_for_window "Quendara v.1.3") || fail "SIG$signal: no game window: $(tail -n 20 "$work/run.log")"
+    # The main loop runs once it has drawn the first splash.
+    wait_until 60 window_drawn "$window" || fail "SIG$signal: the game drew nothing"
     kill -s "$signal" "${pids[-1]}"
     expect_crash_window_alone "SIG$signal" "${pids[-1]}" "$(kill -l "$signal")"
 done
 
 # A deployment with a report server: the report is sent with the user's words.
 python3 - "$work" <<'EOF' &
-import re, socket, sys
+import os, re, socket, sys
+# Each file is written whole under another name, then named: the test reads it once it is there.
+def publish(name, data):
+    with open(sys.argv[1] + "/" + name + ".part", "wb") as out:
+        out.write(data)
+    os.rename(sys.argv[1] + "/" + name + ".part", sys.argv[1] + "/" + name)
 server = socket.socket()
 server.bind(("127.0.0.1", 0))
 server.listen(1)
-open(sys.argv[1] + "/port", "w").write(str(server.getsockname()[1]))
+publish("port", str(server.getsockname()[1]).encode())
 connection, _ = server.accept()
 data = b""
 while True:
@@ -133,33 +139,33 @@ while True:
     length = re.search(rb"Content-Length: (\d+)", head)
     if blank and length and len(body) >= int(length.group(1)):
         break
-open(sys.argv[1] + "/request.txt", "wb").write(data)
+publish("request.txt", data)
 connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")
 connection.close()
 EOF
 pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/port" ] && break
-    sleep 0.1
-done
+wait_until 60 test -s "$work/port" || fail "the report server did not start"
 export QUENDARA_CRASH_REPORT_HOST="127.0.0.1:$(cat "$work/port")"
 crash_game
 game=${pids[-1]}
 window=$(wait_for_crash_window) || fail "no crash window: $(tail -n 20 "$work/run.log")"
-sleep 0.5
+wait_for_still_picture "$window" || fail "the crash window shows no picture"
 x_query import -window "$window" "$3/tests/crash_window.png"
 click "$window" 100 280
 details=$(wait_for_window "Error Details") || fail "Send Report did not lead to the details window"
 xdotool windowfocus --sync "$details"
+wait_for_still_picture "$details" || fail "the details window shows no picture"
+x_query import -window "$details" "$work/untyped.png"
 xdotool type --delay 50 hello
-sleep 0.5
+# The words show in the picture.
+typed() {
+    picture_holds_still "$details" &&
+        [ "$(pictures_differ_by "$work/untyped.png" "$work/drawn.png")" -gt 0 ]
+}
+wait_until 30 typed || fail "the typed words did not show in the details window"
 x_query import -window "$details" "$3/tests/crash_details.png"
 click "$details" 100 280
-for _ in $(seq 200); do
-    [ -s "$work/request.txt" ] && break
-    sleep 0.1
-done
-[ -s "$work/request.txt" ] || fail "the server received nothing"
+wait_until 60 test -s "$work/request.txt" || fail "the server received nothing"
 grep -q $'name="usertext"\r\n\r\nhello\r\n' "$work/request.txt" || fail "no usertext hello: $(head -c 2000 "$work/request.txt")"
 grep -q $'name="errortext"\r\n\r\nException: Access Violation' "$work/request.txt" || fail "the report was not sent"
 status=0

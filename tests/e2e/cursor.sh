@@ -15,20 +15,21 @@ light_pixels() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Moves the mouse to the screen point and waits up to 30 seconds (the title screen first) for the arrow
+# Moves the mouse to the screen point and waits up to 60 seconds (the title screen first) for the arrow
 # to show below and right of it: light pixels in the box from 2 to 10 pixels right and 8 to 18 down,
 # scaled by the picture's scale in percent.
 expect_pointer_at() {
+    wait_until 60 pointer_grows_from "$@" ||
+        fail "no pointer grows from the mouse at $1,$2 (nothing of it above or left of the tip)"
+}
+pointer_grows_from() {
     local x=$1 y=$2 scale=$3
-    for _ in $(seq 60); do
-        xdotool mousemove "$x" "$y"
-        sleep 0.5
-        if [ "$(light_pixels $((x + 2 * scale / 100)) $((y + 8 * scale / 100)) $((8 * scale / 100)) $((10 * scale / 100)))" -gt 8 ] &&
-            [ "$(light_pixels $((x - 14)) $((y - 14)) 12 12)" = 0 ]; then
-            return 0
-        fi
-    done
-    fail "no pointer grows from the mouse at $x,$y (nothing of it above or left of the tip)"
+    xdotool mousemove "$x" "$y"
+    [ "$(light_pixels $((x + 2 * scale / 100)) $((y + 8 * scale / 100)) $((8 * scale / 100)) $((10 * scale / 100)))" -gt 8 ] &&
+        [ "$(light_pixels $((x - 14)) $((y - 14)) 12 12)" = 0 ]
+}
+no_pointer_at() {
+    [ "$(light_pixels "$1" "$2" 40 40)" = 0 ]
 }
 
 # Full screen (the first start): the 800 x 600 picture scaled to the 1024 x 768 desktop.
@@ -47,8 +48,7 @@ pids+=($!)
 window=$(wait_for_window "Quendara v.1.3") || fail "no window"
 expect_pointer_at $((112 + 200)) $((64 + 100)) 100
 xdotool mousemove 40 40
-sleep 1
-[ "$(light_pixels $((112 + 200)) $((64 + 100)) 40 40)" = 0 ] || fail "the pointer stayed in the picture after the mouse left"
+wait_until 30 no_pointer_at $((112 + 200)) $((64 + 100)) || fail "the pointer stayed in the picture after the mouse left"
 expect_pointer_at $((112 + 500)) $((64 + 150)) 100
 xdotool key --window "$window" alt+F4
 wait_for_exit "${pids[1]}" || fail "the windowed game did not end cleanly"

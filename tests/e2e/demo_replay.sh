@@ -12,11 +12,9 @@ run_under_xvfb "$@"
 make_workspace
 build=$3
 
-mkdir -p "$work/game" "$work/patch"
+mkdir -p "$work/patch"
 cp -r "$2/tests/e2e/board_levels/levels" "$work/patch/"
-"$3/tools/pak" create "$work/game/other.pak" "$work/patch"
-ln -s "$3/main.pak" "$work/game/main.pak"
-cp "$3/config.xml" "$work/game/config.xml"
+make_game_folder "$work/game" "$3" "$work/patch"
 
 # Cell (x, y) has its centre at (130 + 36x, 88 + 36y): rows 4 and 6 are whole chains of six.
 cat > "$work/script.txt" <<'SCRIPT'
@@ -46,16 +44,12 @@ first_rows=$(awk '/^report/ { n++ } n == 1 && /^row/' "$work/recorded.txt")
 second_rows=$(awk '/^report/ { n++ } n == 2 && /^row/' "$work/recorded.txt")
 [ -n "$first_rows" ] && [ "$first_rows" != "$second_rows" ] || fail "the second chain changed no brick"
 
-# Waits up to $2 tenths of a second for process $1 to end; fails unless it ended with an exit code that
-# pattern $3 matches: 0 for a run to its end; "0|1" for a replay ended by a signal, where the harness
-# says whether its script had run through (a sanitizer's exit code, 23 for a leak, fails either way).
+# Waits up to $2 seconds for process $1 to end; fails unless it ended with an exit code that pattern $3
+# matches: 0 for a run to its end; "0|1" for a replay ended by a signal, where the harness says whether
+# its script had run through (a sanitizer's exit code, 23 for a leak, fails either way).
 await_end() {
     local status=0
-    for _ in $(seq "$2"); do
-        kill -0 "$1" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$1" 2> /dev/null && return 1
+    wait_until "$2" has_ended "$1" || return 1
     wait "$1" || status=$?
     [[ $status =~ ^($3)$ ]] || fail "process $1 ended with exit code $status, not $3"
 }
@@ -68,7 +62,7 @@ no_crash() {
 "${harness[@]}" --play "$work/session.dmo" > "$work/played.txt" 2> "$work/play.log" &
 pid=$!
 pids+=("$pid")
-await_end "$pid" 600 0 || fail "the replay did not end at the recorded quit: $(tail -n 20 "$work/play.log")"
+await_end "$pid" 300 0 || fail "the replay did not end at the recorded quit: $(tail -n 20 "$work/play.log")"
 no_crash "the recording" "$work/record.log"
 no_crash "the replay" "$work/play.log"
 diff <(replayed "$work/recorded.txt") <(replayed "$work/played.txt") > "$work/diff.txt" ||
@@ -83,6 +77,10 @@ stream_start() {
     echo $((14 + text + 4 + markers + 4))
 }
 
+held_or_ended() {
+    grep -q '^replay held at update' "$1" || has_ended "$2"
+}
+
 # Plays a broken demo until it says it is held, then sends the signal; the program must end on it.
 play_until_held_then() {
     local demo=$1 signal=$2 out=$3 pid
@@ -92,14 +90,10 @@ play_until_held_then() {
     pid=$!
     set +m
     pids+=("$pid")
-    for _ in $(seq 600); do
-        grep -q '^replay held at update' "$out" && break
-        kill -0 "$pid" 2> /dev/null || fail "the replay of $demo ended by itself: $(tail -n 20 "$out.log")"
-        sleep 0.1
-    done
-    grep -q '^replay held at update' "$out" || fail "the replay of $demo did not stand still"
+    wait_until 300 held_or_ended "$out" "$pid" || fail "the replay of $demo did not stand still"
+    grep -q '^replay held at update' "$out" || fail "the replay of $demo ended by itself: $(tail -n 20 "$out.log")"
     kill -s "$signal" "$pid"
-    await_end "$pid" 300 "0|1" || fail "the replay of $demo went on after SIG$signal"
+    await_end "$pid" 120 "0|1" || fail "the replay of $demo went on after SIG$signal"
     no_crash "the replay of $demo" "$out.log"
 }
 
@@ -124,15 +118,20 @@ second=$(grep '^report' "$work/recorded.txt" | sed -n '2s/report update=//p')
 "${harness[@]}" --play "$work/garbled.dmo" > "$work/garbled.txt" 2> "$work/garbled.log" &
 pid=$!
 pids+=("$pid")
-# Either it stands still, or it ends on its own, or it runs on: it ends on SIGTERM in any case.
-await_end "$pid" 30 "0|1" || { kill -TERM "$pid" && await_end "$pid" 300 "0|1"; } ||
+# Either it stands still, or it ends on its own, or it runs on: given three seconds once its window is up
+# (SDL takes SIGTERM for a quit request from then on), it ends on SIGTERM in any case.
+window_up_or_ended() {
+    visible_window "Quendara v.1.3" > /dev/null || has_ended "$1"
+}
+wait_until 60 window_up_or_ended "$pid" || fail "the garbled replay opened no window"
+await_end "$pid" 3 "0|1" || { kill -TERM "$pid" && await_end "$pid" 120 "0|1"; } ||
     fail "the garbled replay went on after SIGTERM"
 no_crash "the garbled replay" "$work/garbled.log"
 
 # A wrong magic number: refused before anything is shown.
 { printf '\x00\x00\x00\x00'; tail -c +5 "$work/session.dmo"; } > "$work/magic.dmo"
 status=0
-timeout 300 "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
+timeout "$(limit 300)" "$3/tests/quendara_harness" --data "$work/game" --play "$work/magic.dmo" --run "wait 1" \
     > /dev/null 2> "$work/magic.log" || status=$?
 grep -q 'Invalid demo file\.' "$work/magic.log" || fail "no \"Invalid demo file.\": $(cat "$work/magic.log")"
 [ "$status" = 0 ] || fail "the refused demo ended with exit code $status"

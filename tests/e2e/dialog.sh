@@ -15,13 +15,9 @@ cp "$3/tests/dialog_showcase" "$3/main.pak" "$work/program/"
 pids+=($!)
 window=$(wait_for_window "Dialog Showcase") || fail "no window: $(cat "$work/run.log")"
 
-# Waits up to 20 seconds for a line the program writes.
-wait_for_line() {
-    for _ in $(seq 200); do
-        grep -qxF "$1" "$work/out.txt" && return 0
-        sleep 0.1
-    done
-    fail "never wrote \"$1\": $(cat "$work/out.txt") $(tail -n 20 "$work/run.log")"
+# Waits for a line the program writes.
+wait_for_answer() {
+    wait_for_line "$work/out.txt" -xF "$1"
 }
 # The pointer to a point of the program's 800 x 600 picture.
 point_at() {
@@ -30,25 +26,25 @@ point_at() {
 
 # The dialog, 440 x 316, is centred at (180, 142): its edit field from (336, 242), its slider's track
 # from (330, 290) with the thumb in the middle, its checkbox at (330, 336) and OK at (204, 400).
-wait_for_line shown
+wait_for_answer shown
 point_at 400 255
 xdotool click 1
 xdotool type --delay 40 "Nimbus"
 xdotool key --delay 40 BackSpace BackSpace
 xdotool type --delay 40 "le"
 xdotool key --delay 40 shift+Home ctrl+c End space ctrl+v
-wait_for_line "text=Nimble Nimble"
+wait_for_answer "text=Nimble Nimble"
 
 point_at 345 351
 xdotool click 1
-wait_for_line "checkbox=1"
+wait_for_answer "checkbox=1"
 
 point_at 457 305
 xdotool mousedown 1
 point_at 560 306
 point_at 700 306
 xdotool mouseup 1
-wait_for_line "slider=1.00"
+wait_for_answer "slider=1.00"
 
 shot=$3/tests/dialog_showcase.png
 eval "$(x_query xdotool getwindowgeometry --shell "$window")"

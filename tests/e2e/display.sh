@@ -19,16 +19,22 @@ unset SDL_VIDEODRIVER
 depth=$QUENDARA_E2E_DEPTH
 make_workspace
 # The town's picture group emptied, so that the menu shows its plain sky behind the town.
-mkdir -p "$work/program" "$work/patch/properties"
-cp "$program" "$3/main.pak" "$3/config.xml" "$work/program/"
+mkdir -p "$work/patch/properties"
 printf '<ResourceManifest>\n<Resources id="Buildings">\n</Resources>\n</ResourceManifest>\n' \
     > "$work/patch/properties/buildings.xml"
-"$3/tools/pak" create "$work/program/other.pak" "$work/patch" > /dev/null
+make_game_folder "$work/program" "$3" "$work/patch"
+cp "$program" "$work/program/"
 program=$work/program/quendara
 mkdir -p "$(dirname "$store")"
 # The software display: a 3D one draws opaque pictures from 5-6-5 textures, which round where the frame's
 # own pixels are quantised.
 printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 00000000\nvalue Is3D 4 00000000\nend\n' > "$store"
+
+# Whether the game's window is $1 wide; sets X, Y, WIDTH and HEIGHT.
+has_width() {
+    eval "$(x_query xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = "$1" ]
+}
 
 # Screen column x from row top, count rows, one "r,g,b" per line.
 screen_column() {
@@ -43,9 +49,12 @@ screen_column() {
 # screenshot widens the 5-6-5 value to 8 bits, which rounding takes back. Waits up to 30 seconds for
 # none.
 mismatched_rows() {
-    local left=$1 top=$2 scale=$3 bad=""
-    for _ in $(seq 60); do
-        bad=$(screen_column "$left" "$top" "$((600 * scale / 100))" | awk -F, -v depth="$depth" -v scale="$scale" '
+    bad=""
+    wait_until 30 sky_rows_match "$@" || echo "$bad"
+}
+sky_rows_match() {
+    local left=$1 top=$2 scale=$3
+    bad=$(screen_column "$left" "$top" "$((600 * scale / 100))" | awk -F, -v depth="$depth" -v scale="$scale" '
             function mix(from, to, position) { return from + int((to - from) * position / 300) }
             {
                 row = int(((NR - 1) * 100 + 50) / scale)
@@ -72,36 +81,29 @@ mismatched_rows() {
                 if (shown != expected) printf " %d:%s", row, $0
             }
             END { if (NR != 600 * scale / 100) printf " %d rows seen", NR }')
-        [ -z "$bad" ] && return 0
-        sleep 0.5
-    done
-    echo "$bad"
+    [ -z "$bad" ]
 }
 
-# Alt+Enter to the game's window, then waits up to 10 seconds for it to take the width asked for. The
+# Alt+Enter to the game's window, then waits up to 30 seconds for it to take the width asked for. The
 # desktop keeps the one window through the switch, so the keys of the next switch reach it as well.
 toggle_to_width() {
     xdotool key --window "$window" alt+Return || fail "depth $depth: Alt+Enter could not be sent"
-    for _ in $(seq 50); do
-        sleep 0.2
-        eval "$(x_query xdotool getwindowgeometry --shell "$window")"
-        [ "$WIDTH" = "$1" ] && break
-    done
+    wait_until 30 has_width "$1" || true
     [ "$(x_query xdotool search --onlyvisible --name "^Quendara v.1.3\$" | head -n 1)" = "$window" ] ||
         fail "depth $depth: the switch to a width of $1 made another window"
 }
 
 "$program" 2> "$work/run.log" &
 pids+=($!)
-window=$(wait_for_window "Quendara v.1.3") || fail "no window"
+window=$(wait_for_window "Quendara v.1.3") || fail "depth $depth: no window: $(tail -n 20 "$work/run.log")"
 eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x${HEIGHT}"
 # Clicks cut the splashes short until the menu's sky shows.
-for _ in $(seq 60); do
+cut_to_the_menu() {
     xdotool mousemove $((X + 400)) $((Y + 300)) click 1
-    [ "$(screen_pixel $((X + 20)) $((Y + 10)))" != "0,0,0" ] && break
-    sleep 0.3
-done
+    [ "$(screen_pixel $((X + 20)) $((Y + 10)))" != "0,0,0" ]
+}
+wait_until 60 cut_to_the_menu || fail "depth $depth: clicks did not cut the splashes short"
 # The menu asks the new player for a profile, whose window darkens the screen until it is answered.
 make_first_profile || fail "depth $depth: the main menu did not ask for a profile"
 bad=$(mismatched_rows $((X + 20)) "$Y" 100) || true

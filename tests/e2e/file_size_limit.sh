@@ -4,6 +4,9 @@
 # keep what they held, and the failed writes are logged.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
+# ThreadSanitizer's runtime writes a file of its own before the program starts (half a megabyte in the
+# temporary folder, for its read-only data), which the limit turns into SIGXFSZ: nothing of the game runs.
+built_with_sanitizer "$1" t && exit 77
 run_under_xvfb "$@"
 program=$1
 make_workspace
@@ -23,10 +26,7 @@ pid=$!
 pids+=("$pid")
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no window"
 # The profile opens once the loading is done; then its save at exit is one more write that fails.
-for _ in $(seq 600); do
-    grep -qF "Profile: slot 2 open at start" "$work/game.log" && break
-    sleep 0.1
-done
+wait_for_line "$work/game.log" -F "Profile: slot 2 open at start"
 kill -TERM "$pid"
 status=0
 wait_for_exit "$pid" || status=$?

@@ -29,14 +29,7 @@ until visible 201; key Escape; until nowindow
 report
 SCRIPT
 
-"$3/tests/quendara_harness" --data "$3" --out "$work" --script "$work/script.txt" > "$work/out.txt" 2> "$work/run.log" ||
-    fail "the harness failed: $(cat "$work/out.txt") $(tail -n 20 "$work/run.log")"
-report() {
-    sed -n "/^report/,\$p" "$work/out.txt" | awk -v n="$1" '/^report/ { count++ } count == n'
-}
-expect() {
-    report "$1" | grep -qxF "$2" || fail "report $1 lacks \"$2\": $(report "$1")"
-}
+run_harness "$3" --data "$3" --out "$work" --script "$work/script.txt"
 expect 1 "state Gallery"
 expect 1 "sounds SOUND_BUTTON_ENTER SOUND_BUTTON_DOWN"
 expect 2 "focus CustomEdit"

@@ -17,38 +17,13 @@ make_workspace
 shots=$3/tests
 rm -f "$shots"/game_*.png
 
-mkdir -p "$work/game" "$work/patch"
+mkdir -p "$work/patch"
 cp -r "$2/tests/e2e/game_levels/levels" "$work/patch/"
 add_cheat_keys "$work/patch" "$3"
-"$3/tools/pak" create "$work/game/other.pak" "$work/patch" > /dev/null
-ln -s "$3/main.pak" "$work/game/main.pak"
-cp "$3/config.xml" "$work/game/config.xml"
+make_game_folder "$work/game" "$3" "$work/patch"
 
 # The harness follows the commands given it, its time standing still between them.
-coproc GAME {
-    "$3/tests/quendara_harness" --data "$work/game" --state GameScreen --out "$work" --follow 2> "$work/run.log"
-}
-pids+=("$GAME_PID")
-game_in=${GAME[1]}
-game_out=${GAME[0]}
-
-# Runs the commands and reads what they print into $answer (the whole output also goes to out.txt). The
-# screenshots go to the build's tests folder as they are taken, so that a failed run leaves its own.
-ask() {
-    printf '%s\necho end-of-answer\n' "$1" >&"$game_in"
-    answer=""
-    local line
-    while IFS= read -r -t 600 line <&"$game_out"; do
-        echo "$line" >> "$work/out.txt"
-        if [ "$line" = end-of-answer ]; then
-            find "$work" -maxdepth 1 -name 'game_*.png' -exec mv -t "$shots" {} +
-            return 0
-        fi
-        case $line in FAIL*) fail "the harness: $line" ;; esac
-        answer+="$line"$'\n'
-    done
-    fail "the harness stopped: $(tail -n 20 "$work/run.log")"
-}
+start_harness "$3" --data "$work/game" --state GameScreen --out "$work"
 
 # The chain to drag on the reported board (pick_chain in common.bash), as "x y" cells a line.
 chain_on_board() {
@@ -116,14 +91,14 @@ echo "level 1 completed in $chains chains"
 ask "wait 30; shot game_complete.png; until visible 205 max 1500; wait 30; shot game_tally.png"
 ask "key Return; wait 60; shot game_tally_counted.png; key Return; until state TownUpgradeScreen max 600; wait 150"
 ask "shot game_upgrade.png; report"
-before=$(sed -n 's/^totals //p' <<< "$answer")
+before=$(field totals)
 ask $'type qwe\nwait 30; shot game_upgrade_totals.png; report'
 read -r gold food supplies score <<< "$before"
 expect_line "totals $((gold + 200)) $((food + 200)) $((supplies + 200)) $score"
 # The first slot's Buy button (the panel's foot at y 380, the slot's button at (14, 108) in it).
 ask "move 56 509; wait 20; shot game_upgrade_buy.png; click 56 509; wait 40; shot game_building_rising.png"
 ask "wait 200; shot game_building_built.png; report"
-read -r bought_gold bought_food bought_supplies _ <<< "$(sed -n 's/^totals //p' <<< "$answer")"
+read -r bought_gold bought_food bought_supplies _ <<< "$(field totals)"
 [ $((bought_gold + bought_food + bought_supplies)) -lt $((gold + food + supplies + 600)) ] ||
     fail "the purchase cost nothing: $answer"
 ask "key Return; until state GameScreen max 600; wait 120; shot game_level2.png; report"
@@ -168,7 +143,4 @@ wait_for_sound SOUND_LEVEL_FAILED
 wait_for_sound SOUND_FIELD_APPEAR
 ask "wait 30; report"
 expect_line "level 4"
-printf 'quit\n' >&"$game_in"
-status=0
-wait "$GAME_PID" || status=$?
-[ "$status" = 0 ] || fail "the harness ended with $status: $(tail -n 20 "$work/run.log")"
+quit_harness

@@ -22,11 +22,8 @@ first_start() {
     "$1/quendara" 2> "$work/run.log" &
     pids=($!)
     wait_for_window "Quendara v.1.3" > /dev/null || fail "no window: $(tail -n 20 "$work/run.log")"
-    for _ in $(seq 100); do
-        grep -q '^value Warning ' "$store" 2> /dev/null && break
-        sleep 0.1
-    done
-    grep -q '^value Warning ' "$store" || fail "no outcome stored: $(tail -n 20 "$work/run.log")"
+    wait_until 60 grep -q '^value Warning ' "$store" 2> /dev/null ||
+        fail "no outcome stored: $(tail -n 20 "$work/run.log")"
     kill -TERM "${pids[0]}"
     wait_for_exit "${pids[0]}" || fail "exit code $?: $(tail -n 20 "$work/run.log")"
 }

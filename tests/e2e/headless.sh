@@ -9,11 +9,10 @@ export SDL_VIDEODRIVER=dummy
 
 "$program" 2> "$work/run.log" &
 pids+=($!)
-for _ in $(seq 100); do
-    [ "$(stored_value InProgress 2>/dev/null)" = 01000000 ] && break
-    sleep 0.1
-done
-[ "$(stored_value InProgress)" = 01000000 ] || fail "never started: $(cat "$work/run.log")"
+in_progress() {
+    [ "$(stored_value InProgress 2> /dev/null)" = 01000000 ]
+}
+wait_until 60 in_progress || fail "never started: $(cat "$work/run.log")"
 kill -TERM "${pids[0]}"
 status=0
 wait_for_exit "${pids[0]}" || status=$?

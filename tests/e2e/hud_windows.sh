@@ -39,14 +39,7 @@ until visible 211; wait 60; shot bubble_4.png; key Return; until nowindow
 report
 SCRIPT
 
-"$3/tests/quendara_harness" --state Windows --data "$3" --out "$work" --script "$work/script.txt" > "$work/out.txt" \
-    2> "$work/run.log" || fail "the harness failed: $(cat "$work/out.txt") $(tail -n 20 "$work/run.log")"
-report() {
-    sed -n "/^report/,\$p" "$work/out.txt" | awk -v n="$1" '/^report/ { count++ } count == n'
-}
-expect() {
-    report "$1" | grep -qxF "$2" || fail "report $1 lacks \"$2\": $(report "$1")"
-}
+run_harness "$3" --state Windows --data "$3" --out "$work" --script "$work/script.txt"
 expect 1 "closed 205 LevelCompleteWindow result=0"
 expect 2 "closed 204 HelpWindow result=0"
 [ "$(report 3 | grep -c '^closed 211 HintWindow result=0$')" = 4 ] || fail "not four bubbles closed: $(report 3)"

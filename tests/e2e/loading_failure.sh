@@ -9,34 +9,34 @@ run_under_xvfb "$@"
 make_workspace
 
 # The program with its data set, and a patch whose block manifest names a picture that is not there.
-mkdir -p "$work/program" "$work/patch/properties"
-cp "$1" "$3/main.pak" "$3/config.xml" "$work/program/"
+mkdir -p "$work/patch/properties"
 printf '<ResourceManifest>\n<Resources id="Blocks">\n<SetDefaults path="gfx/blocks"/>\n%s\n</Resources>\n</ResourceManifest>\n' \
     '<Image path="missing.png" id="IMAGE_MISSING"/>' > "$work/patch/properties/blocks.xml"
-"$3/tools/pak" create "$work/program/other.pak" "$work/patch" > /dev/null
+make_game_folder "$work/program" "$3" "$work/patch"
+cp "$1" "$work/program/"
 
 # The ids of the visible top-level windows titled "FATAL ERROR".
 error_boxes() {
     x_query xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "FATAL ERROR".*/\1/p'
 }
+error_box_shown() {
+    [ -n "$(error_boxes)" ]
+}
 
 "$work/program/quendara" 2> "$work/run.log" &
 pids+=($!)
-box=""
-for _ in $(seq 200); do
-    box=$(error_boxes | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no error box: $(cat "$work/run.log")"
+wait_until 60 error_box_shown || fail "no error box: $(cat "$work/run.log")"
+box=$(error_boxes | head -n 1)
 # Answered with Return; a box that is not yet taking keys is answered again.
-for _ in $(seq 100); do
+box_answered() {
+    local boxes
     boxes=$(error_boxes)
-    [ -n "$boxes" ] || break
+    [ -n "$boxes" ] || return 0
     [ "$boxes" = "$box" ] || fail "a second error box"
     xdotool key --window "$((box))" Return
-    sleep 0.2
-done
+    return 1
+}
+wait_until 60 box_answered || fail "the error box stayed after Return"
 status=0
 wait_for_exit "${pids[0]}" || status=$?
 [ "$status" = 0 ] || fail "exit code $status after the error: $(tail -n 40 "$work/run.log")"
@@ -48,7 +48,7 @@ grep -qx "FATAL ERROR: Failed to load image: $missing" "$work/run.log" || fail "
 # An X server with only its built-in fonts, like one without the core fonts package: SDL cannot show
 # the box there, so the error goes to stderr, and the game still ends cleanly by itself.
 status=0
-with_xvfb "-screen 0 1024x768x24 -fp built-ins" timeout 300 "$work/program/quendara" 2> "$work/fontless.log" ||
+with_xvfb "-screen 0 1024x768x24 -fp built-ins" timeout "$(limit 300)" "$work/program/quendara" 2> "$work/fontless.log" ||
     status=$?
 [ "$status" = 0 ] || fail "exit code $status without fonts for the box: $(tail -n 40 "$work/fontless.log")"
 grep -qx "FATAL ERROR: Failed to load image: $missing" "$work/fontless.log" ||

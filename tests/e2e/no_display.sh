@@ -24,7 +24,7 @@ for row in "${cases[@]}"; do
     IFS='|' read -r name setting expected <<< "$row"
     status=0
     # shellcheck disable=SC2086
-    timeout 60 env $setting "$program" > "$work/out" 2> "$work/err" || status=$?
+    timeout "$(limit 60)" env $setting "$program" > "$work/out" 2> "$work/err" || status=$?
     [ "$status" = 1 ] || fail "$name: exit code $status: $(cat "$work/err")"
     [ "$(cat "$work/err")" = "quendara: $expected" ] || fail "$name: stderr is '$(cat "$work/err")'"
     [ ! -s "$work/out" ] || fail "$name: stdout is '$(cat "$work/out")'"

@@ -68,18 +68,7 @@ find "$root" -printf '%p %s %T@\n' | sort > "$work/before.txt"
 pids+=($!)
 window=$(wait_for_window "Quendara v.1.3") || fail "no window: $(tail -n 20 "$work/run.log")"
 
-# The splashes give way to the main menu over the town: its sky at the top, within 60 seconds.
-menu=no
-for _ in $(seq 300); do
-    import -window "$window" "$work/window.png"
-    top=$(convert "$work/window.png" -scale '800x600!' -crop 1x1+400+4 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
-    if [ "$top" != "0,0,0" ]; then
-        menu=yes
-        break
-    fi
-    sleep 0.2
-done
-[ "$menu" = yes ] || fail "no menu: $(tail -n 20 "$work/run.log")"
+wait_for_menu "$window" || fail "no menu: $(tail -n 20 "$work/run.log")"
 icon=$(xprop -id "$window" _NET_WM_ICON)
 grep -q 'Icon (64 x 64)' <<< "$icon" || fail "the window has no 64 px icon: $(head -n 2 <<< "$icon")"
 class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/com.tarvelstudio.Quendara.desktop")

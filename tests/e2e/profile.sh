@@ -11,21 +11,12 @@ make_workspace
 
 place_example_profile "$2"
 
-# Waits up to 60 seconds for the log to hold the line.
-wait_for_line() {
-    for _ in $(seq 600); do
-        grep -qxF "$2" "$1" && return 0
-        sleep 0.1
-    done
-    fail "no line '$2' in $1: $(cat "$1")"
-}
-
 for run in first second; do
     before=$(stat -c %i "$profiles/slot2.profile")
     "$program" 2> "$work/$run.log" &
     pid=$!
     pids+=("$pid")
-    wait_for_line "$work/$run.log" $'Profile: slot 2 open at start\r'
+    wait_for_line "$work/$run.log" -xF $'Profile: slot 2 open at start\r'
     kill -TERM "$pid"
     status=0
     wait_for_exit "$pid" || status=$?

@@ -9,40 +9,14 @@ run_under_xvfb "$@"
 make_workspace
 build=$3
 
-mkdir -p "$work/game" "$work/patch"
+mkdir -p "$work/patch"
 add_cheat_keys "$work/patch" "$build"
-"$build/tools/pak" create "$work/game/other.pak" "$work/patch" > /dev/null
-ln -s "$build/main.pak" "$work/game/main.pak"
-cp "$build/config.xml" "$work/game/config.xml"
+make_game_folder "$work/game" "$build" "$work/patch"
 place_example_profile "$2"
 
-# Starts the game in a state on the workspace's folders; it follows the commands given it.
+# Starts the game in a state on the workspace's folders.
 start_game() {
-    # exec: the coproc's process is the game itself, so that the kill reaches it.
-    coproc GAME {
-        exec "$build/tests/quendara_harness" --data "$work/game" --home "$work" --state "$1" --out "$work" \
-            --follow 2>> "$work/run.log"
-    }
-    pids+=("$GAME_PID")
-    game_in=${GAME[1]}
-    game_out=${GAME[0]}
-}
-
-# Runs the commands and reads what they print into $answer.
-ask() {
-    printf '%s\necho end-of-answer\n' "$1" >&"$game_in"
-    answer=""
-    local line
-    while IFS= read -r -t 600 line <&"$game_out"; do
-        [ "$line" = end-of-answer ] && return 0
-        case $line in FAIL*) fail "the harness: $line" ;; esac
-        answer+="$line"$'\n'
-    done
-    fail "the harness stopped: $(tail -n 20 "$work/run.log")"
-}
-
-field() {
-    sed -n "s/^$1 //p" <<< "$answer"
+    start_harness "$build" --data "$work/game" --home "$work" --state "$1" --out "$work"
 }
 
 kill_game() {
@@ -97,8 +71,5 @@ start_game TownUpgradeScreen
 ask "wait 50; report"
 [ "$(field built)" = "$bought" ] || fail "after the kill the buildings are $(field built), not $bought"
 [ "$(field totals)" = "$after_purchase" ] || fail "after the kill the totals are $(field totals), not $after_purchase"
-printf 'quit\n' >&"$game_in"
-status=0
-wait "$GAME_PID" || status=$?
-[ "$status" = 0 ] || fail "the harness ended with $status: $(tail -n 20 "$work/run.log")"
+quit_harness
 echo "level $level to $((level + 1)), then buildings $built_before to $bought, each kept across a SIGKILL"

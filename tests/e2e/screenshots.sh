@@ -19,18 +19,10 @@ grep -q 'theParamName = "-foo", theParamValue = ""' "$work/run.log" || fail "-fo
 # Keys go to the window under the pointer.
 xdotool mousemove 512 384 click 1
 xdotool key ctrl+alt+d F11
-for _ in $(seq 100); do
-    [ -s "$shots/image1.png" ] && break
-    sleep 0.1
-done
-[ -s "$shots/image1.png" ] || fail "F11 saved no screenshot: $(tail -n 20 "$work/run.log")"
-sleep 1
+# Each picture is written whole under its name, and the key after it makes the next.
+wait_until 60 test -s "$shots/image1.png" || fail "F11 saved no screenshot: $(tail -n 20 "$work/run.log")"
 xdotool key F11
-for _ in $(seq 50); do
-    [ -s "$shots/image2.png" ] && break
-    sleep 0.1
-done
-[ -s "$shots/image2.png" ] || fail "the second screenshot is not image2.png: $(ls "$shots")"
+wait_until 60 test -s "$shots/image2.png" || fail "the second screenshot is not image2.png: $(ls "$shots")"
 [ "$(ls "$shots")" = "$(printf 'image1.png\nimage2.png')" ] || fail "unexpected files: $(ls "$shots")"
 for n in 1 2; do
     [ "$(identify -format '%w %h' "$shots/image$n.png")" = "800 600" ] || fail "image$n.png is not 800 x 600"

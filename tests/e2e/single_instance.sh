@@ -11,7 +11,7 @@ make_workspace
 pids+=($!)
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no window"
 status=0
-timeout 120 "$program" 2> "$work/second.log" || status=$?
+timeout "$(limit 120)" "$program" 2> "$work/second.log" || status=$?
 [ "$status" = 0 ] || fail "second copy ended with $status"
 [ "$(x_query xdotool search --onlyvisible --name '^Quendara v\.1\.3$' | wc -l)" = 1 ] || fail "two windows"
 kill -0 "${pids[0]}" || fail "the first copy ended"
@@ -22,7 +22,7 @@ kill -0 "${pids[0]}" || fail "the first copy ended"
 kill -STOP "${pids[0]}"
 for try in $(seq 12); do
     status=0
-    timeout 120 "$program" 2>> "$work/frozen.log" || status=$?
+    timeout "$(limit 120)" "$program" 2>> "$work/frozen.log" || status=$?
     [ "$status" = 0 ] || { kill -CONT "${pids[0]}"; fail "second copy $try beside a frozen first ended with $status"; }
 done
 kill -CONT "${pids[0]}"

@@ -13,7 +13,6 @@ run_under_xvfb "$@"
 make_workspace
 
 mkdir -p "$work/program/gfx" "$work/patch/properties"
-cp "$1" "$3/main.pak" "$3/config.xml" "$work/program/"
 mkfifo "$work/program/gfx/held.png"
 {
     printf '<ResourceManifest>\n<Resources id="Field">\n<SetDefaults path="gfx" idprefix="IMAGE_"/>\n'
@@ -27,7 +26,8 @@ for group in Blocks Buildings Sounds; do
     printf '<ResourceManifest>\n<Resources id="%s">\n</Resources>\n</ResourceManifest>\n' "$group" \
         > "$work/patch/properties/$(echo "$group" | tr A-Z a-z).xml"
 done
-"$3/tools/pak" create "$work/program/other.pak" "$work/patch" > /dev/null
+make_game_folder "$work/program" "$3" "$work/patch"
+cp "$1" "$work/program/"
 
 # "r,g,b" of the game's pixel (x, y), from the scaled picture on the screen.
 game_pixel() {
@@ -35,6 +35,14 @@ game_pixel() {
 }
 channel() {
     echo "$1" | cut -d, -f"$2"
+}
+# Waits up to 60 seconds for the game's pixel ($1, $2) to pass the test $3; pixel holds the last look.
+wait_for_pixel_that() {
+    wait_until 60 pixel_passes "$@"
+}
+pixel_passes() {
+    pixel=$(game_pixel "$1" "$2")
+    "$3" "$pixel"
 }
 
 "$work/program/quendara" 2> "$work/run.log" &
@@ -46,36 +54,31 @@ shown() {
 }
 # The splash lasts about three seconds of the game's time, and on a loaded machine one look at the
 # screen can take longer: the game is stopped while the test looks, and runs a little between looks.
-for _ in $(seq 100); do
+# It stays stopped once the emblem shows.
+emblem_shown() {
     kill -STOP "${pids[0]}"
     emblem=$(game_pixel 345 252)
-    shown "$emblem" && break
+    shown "$emblem" && return 0
     kill -CONT "${pids[0]}"
-    sleep 0.05
-done
-shown "$emblem" || fail "no splash: $emblem"
+    return 1
+}
+wait_until 60 emblem_shown || fail "no splash: $emblem"
 [ "$(game_pixel 20 580)" = "0,0,0" ] || fail "the splash is not on black"
 kill -CONT "${pids[0]}"
 
 # A click cuts a splash short: one still fading in or holding fades out from there on.
-sky=""
-for _ in $(seq 40); do
+cut_to_the_loading_picture() {
     xdotool mousemove 512 384 click 1
-    sleep 0.2
     sky=$(game_pixel 400 10)
-    [ "$sky" != "0,0,0" ] && break
-done
+    [ "$sky" != "0,0,0" ]
+}
+wait_until 60 cut_to_the_loading_picture || fail "clicks did not cut the splashes short"
 # The loading picture: deep blue sky above, the bar half full below.
 [ "$(channel "$sky" 3)" -gt "$(channel "$sky" 1)" ] || fail "no loading picture: $sky"
 gold() {
     [ "$(channel "$1" 1)" -gt 200 ] && [ "$(channel "$1" 3)" -lt 140 ]
 }
-for _ in $(seq 50); do
-    filled=$(game_pixel 200 556)
-    gold "$filled" && break
-    sleep 0.1
-done
-gold "$filled" || fail "the bar is not filled: $filled"
+wait_for_pixel_that 200 556 gold || fail "the bar is not filled: $pixel"
 empty=$(game_pixel 600 556)
 [ "$(channel "$empty" 1)" -lt 110 ] || fail "the bar is filled past half: $empty"
 
@@ -86,12 +89,7 @@ make_first_profile || fail "the main menu did not ask for a profile"
 menu() {
     [ "$(channel "$1" 1)" -gt 200 ] && [ "$(channel "$1" 2)" -gt 150 ]
 }
-for _ in $(seq 50); do
-    horizon=$(game_pixel 20 556)
-    menu "$horizon" && break
-    sleep 0.1
-done
-menu "$horizon" || fail "no main menu: $horizon"
+wait_for_pixel_that 20 556 menu || fail "no main menu: $pixel"
 top=$(game_pixel 20 4)
 [ "$(channel "$top" 3)" -gt 80 ] && [ "$(channel "$top" 1)" -lt 60 ] || fail "no sky over the main menu: $top"
 kill -TERM "${pids[0]}"

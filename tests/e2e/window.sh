@@ -17,6 +17,9 @@ eval "$(x_query xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] || fail "full-screen window is ${WIDTH}x${HEIGHT}"
 wait_for_pixel 1020 764 "0,0,0" || fail "the picture does not cover the screen"
 [ "$(stored_value InProgress)" = 01000000 ] || fail "InProgress not set while running"
+# Quit once the game has been running a while, not on its first black picture: a slow build (a sanitizer's)
+# had drawn it but not yet updated once.
+wait_for_menu "$window" || fail "the splashes did not end"
 kill -TERM "${pids[0]}"
 status=0
 wait_for_exit "${pids[0]}" || status=$?

@@ -44,15 +44,7 @@ cursor hamer; wait 2; shot windows_hamer.png
 cursor pointer; move 795 595; wait 2
 SCRIPT
 
-"$3/tests/quendara_harness" --state MenuScreen --data "$3" --out "$work" --script "$work/script.txt" \
-    > "$work/out.txt" 2> "$work/run.log" ||
-    fail "the harness failed: $(cat "$work/out.txt") $(tail -n 20 "$work/run.log")"
-report() {
-    sed -n "/^report/,\$p" "$work/out.txt" | awk -v n="$1" '/^report/ { count++ } count == n'
-}
-expect() {
-    report "$1" | grep -qxF "$2" || fail "report $1 lacks \"$2\": $(report "$1")"
-}
+run_harness "$3" --state MenuScreen --data "$3" --out "$work" --script "$work/script.txt"
 expect 1 "closed 201 ConfirmWindow result=0"
 expect 1 "window 202 ContinueWindow result=none modal=1 visible=1"
 expect 2 "closed 202 ContinueWindow result=2"

@@ -133,6 +133,8 @@ TEST_F(TgaLoaderTest, MalformedFilesAreRefused)
         {"zero width", Tga(2, 0, 5, 24, 0, "")},
         {"zero height", Tga(2, 5, 0, 24, 0, "")},
         {"larger than any image we take", Tga(10, 65535, 65535, 24, 0, "\xFF" + Bgr(1, 2, 3))},
+        {"far more pixels than the file holds", Tga(2, 4096, 13344, 24, 0, Bgr(1, 2, 3))},
+        {"far more run-length pixels than packets", Tga(10, 4096, 4096, 24, 0, "\xFF" + Bgr(1, 2, 3))},
         {"empty file", ""},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The fault filter's platform side: which code each signal is reported under (the system's own
 // exception codes), and the signal stack every thread runs with.
 #include "platform/ExceptionFilter.h"
+#include "platform/SanitizerRuntime.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -62,7 +63,7 @@ int SignalStackOfTheSdlThread(void* stack)
 // stack for signals before it runs anything.
 TEST(ExceptionFilter, EveryThreadRunsWithASignalStackOfItsOwn)
 {
-#if defined(QUENDARA_SANITIZED)
+#if defined(TOLM_SANITIZER_RUNTIME)
     GTEST_SKIP() << "the crash catcher stands aside for the sanitizers";
 #endif
     const struct

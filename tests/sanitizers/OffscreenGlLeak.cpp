@@ -1,7 +1,7 @@
 // Mesa's off-screen OpenGL under the leak checker: a context that draws a triangle and goes, as a GL test
 // uses one, must leave no report once the process ends, though Mesa keeps blocks of its own past its
 // contexts (the rule for its library lets them pass). Run with "own", the context object of ours, which
-// is never deleted, must still be reported, although Mesa's blocks point into it.
+// is never deleted, must still be reported, although Mesa still holds its context as the current one.
 #include "platform/GlProgram.h"
 #include "platform/OffscreenGlContext.h"
 

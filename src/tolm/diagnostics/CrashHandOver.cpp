@@ -95,6 +95,32 @@ std::string WriteCrashExtraFields(const std::map<std::string, std::string>& fiel
     return out.bytes;
 }
 
+std::string WriteCrashHandOverUpToAttachment(const CrashHandOver& handOver)
+{
+    std::string extraFields = WriteCrashExtraFields(handOver.extraFields);
+    CrashHandOverHead head;
+    head.hasApplication = handOver.hasApplication;
+    head.allowSubmit = handOver.allowSubmit;
+    head.submitHost = handOver.submitHost;
+    head.crashTitle = handOver.crashTitle;
+    head.crashText = handOver.crashText;
+    head.clipboardText = handOver.clipboardText;
+    head.productName = handOver.productName;
+    head.productVersion = handOver.productVersion;
+    head.extraFields = extraFields;
+    TextSink out;
+    WriteCrashHandOverHead(head, out);
+    return out.bytes;
+}
+
+std::string WriteCrashHandOver(const CrashHandOver& handOver)
+{
+    TextSink out;
+    out.bytes = WriteCrashHandOverUpToAttachment(handOver);
+    WriteCrashHandOverAttachment(handOver.attachFile, handOver.attachmentPath, out);
+    return out.bytes;
+}
+
 CrashHandOver ReadCrashHandOver(std::string_view bytes)
 {
     HandOverReader in(bytes);

@@ -26,6 +26,8 @@ struct CrashHandOver
     std::map<std::string, std::string> extraFields;
     bool attachFile = false;
     std::string attachmentPath;
+
+    bool operator==(const CrashHandOver&) const = default;
 };
 
 // Where the bytes go: the crashed process writes them to the pipe as they come, with no heap.
@@ -55,6 +57,10 @@ void WriteCrashHandOverHead(const CrashHandOverHead& head, HandOverSink& sink);
 void WriteCrashHandOverAttachment(bool attachFile, std::string_view attachmentPath, HandOverSink& sink);
 // The application's extra fields as the head carries them, worked out before a crash needs them.
 std::string WriteCrashExtraFields(const std::map<std::string, std::string>& fields);
+// The record in one piece, as the crashed process writes it part by part: whole, or up to the attachment
+// as from a process that ended before its demo was written.
+std::string WriteCrashHandOver(const CrashHandOver& handOver);
+std::string WriteCrashHandOverUpToAttachment(const CrashHandOver& handOver);
 // Whatever the bytes: what runs short reads as empty texts and clear flags, and a length past the end
 // takes the rest.
 CrashHandOver ReadCrashHandOver(std::string_view bytes);

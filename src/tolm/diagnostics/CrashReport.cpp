@@ -18,6 +18,7 @@
 #include "platform/DirectSound.h"
 #include "platform/Process.h"
 #include "platform/SystemInfo.h"
+#include "platform/SanitizerRuntime.h"
 #include "platform/ThreadStack.h"
 #include "platform/Window.h"
 
@@ -44,7 +45,7 @@ constexpr auto kMainLoopWait = std::chrono::seconds(2);
 constexpr const char* kSubmitHostVariable = "QUENDARA_CRASH_REPORT_HOST";
 
 // The sanitizers catch faults themselves and say more about them than the report would.
-#ifdef QUENDARA_SANITIZED
+#ifdef TOLM_SANITIZER_RUNTIME
 constexpr bool kStandAside = true;
 #else
 constexpr bool kStandAside = false;

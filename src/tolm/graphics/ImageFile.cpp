@@ -71,6 +71,19 @@ bool ImageFile::Skip(size_t count)
     return true;
 }
 
+size_t ImageFile::Remaining()
+{
+    const long here = handle ? PakFTell(handle) : -1;
+    if (here < 0 || PakFSeek(handle, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    const long end = PakFTell(handle);
+    if (PakFSeek(handle, here, SEEK_SET) != 0 || end < here) {
+        return 0;
+    }
+    return size_t(end - here) + (bufferEnd - bufferStart);
+}
+
 int ImageFile::Seek(long offset)
 {
     bufferStart = bufferEnd = 0;

@@ -39,6 +39,9 @@ public:
     bool Skip(size_t count);
     // Moves to an absolute offset; 0 on success, as the pak layer reports it.
     int Seek(long offset);
+    // How many bytes are left to read, so that a header can be weighed against the file before its
+    // pixels are allocated; 0 when the file cannot say.
+    size_t Remaining();
 
 private:
     bool Refill();

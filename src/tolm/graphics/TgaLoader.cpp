@@ -120,6 +120,17 @@ void FlipRows(Image& image)
     }
 }
 
+// Whether the rest of the file can hold the pixels: stored one by one, or in run-length packets of at
+// most 128 pixels, each its count and at least one pixel.
+bool FileHoldsThePixels(const TgaHeader& header, ImageFile& file)
+{
+    const size_t pixelSize = header.bitsPerPixel / 8;
+    const size_t total = size_t(header.width) * size_t(header.height);
+    const size_t least =
+        header.imageType == kRunLengthTrueColor ? (total + 127) / 128 * (1 + pixelSize) : total * pixelSize;
+    return file.Remaining() >= least;
+}
+
 bool DepthSupported(const TgaHeader& header)
 {
     if (header.imageType == kRunLengthTrueColor) {
@@ -134,10 +145,11 @@ std::unique_ptr<Image> LoadTGA(const std::string& fileName)
 {
     ImageFile file(fileName);
     TgaHeader header;
-    if (!file.IsOpen() || !ReadHeader(file, header) || !DepthSupported(header)) {
+    if (!file.IsOpen() || !ReadHeader(file, header) || !DepthSupported(header) || !FileHoldsThePixels(header, file)) {
         return nullptr;
     }
-    std::unique_ptr<Image> image = CreateImage(header.width, header.height);
+    // Both readers write every pixel or fail.
+    std::unique_ptr<Image> image = CreateUnwrittenImage(header.width, header.height);
     if (!image) {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "platform/ExceptionFilter.h"
 
+#include "platform/SanitizerRuntime.h"
 #include "platform/ThreadStack.h"
 
 #include <array>
@@ -265,7 +266,7 @@ void PrepareThreadForFaults()
 } // namespace Platform
 
 // Left to the sanitizers' runtimes, which start threads their own way and stand in for the filter.
-#ifndef QUENDARA_SANITIZED
+#ifndef TOLM_SANITIZER_RUNTIME
 
 namespace {
 

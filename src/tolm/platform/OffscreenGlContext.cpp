@@ -35,7 +35,7 @@ OffscreenGlContext::~OffscreenGlContext()
 
 bool OffscreenGlContext::MakeCurrent()
 {
-    return OSMesaMakeCurrent(static_cast<OSMesaContext>(context), &pixel, GL_UNSIGNED_BYTE, 1, 1) == GL_TRUE;
+    return OSMesaMakeCurrent(static_cast<OSMesaContext>(context), pixel.get(), GL_UNSIGNED_BYTE, 1, 1) == GL_TRUE;
 }
 
 void* OffscreenGlContext::ProcAddress(const char* name)

@@ -23,8 +23,10 @@ private:
     explicit OffscreenGlContext(void* context) : context(context) {}
 
     void* context;
-    // The context draws into framebuffers; its own picture is one pixel nobody reads.
-    uint32_t pixel = 0;
+    // The context draws into framebuffers; its own picture is one pixel nobody reads. Mesa keeps its
+    // address while the context is current, so it lives apart: were it inside this object, an object of
+    // ours left alive would count as reachable through Mesa's current context, and no leak be reported.
+    std::unique_ptr<uint32_t> pixel = std::make_unique<uint32_t>(0);
 };
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 #include "app/TolmAppBase.h"
 #include "diagnostics/CrashCatcher.h"
 #include "diagnostics/CrashReportLines.h"
+#include "platform/SanitizerRuntime.h"
 
 #include <atomic>
 #include <chrono>
@@ -71,7 +72,7 @@ __attribute__((noinline)) void CorruptHeap()
 // The program's allocator is the C library's behind a lock of its own, as a replacement allocator
 // has: a fault inside it, or a thread that holds it, leaves the heap locked for the crash path. The
 // sanitizers bring allocators of their own.
-#ifndef QUENDARA_SANITIZED
+#ifndef TOLM_SANITIZER_RUNTIME
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -129,7 +130,7 @@ namespace {
 
 __attribute__((noinline)) void FaultInsideTheAllocator()
 {
-#ifndef QUENDARA_SANITIZED
+#ifndef TOLM_SANITIZER_RUNTIME
     faultInAllocator = true;
     void* block = std::malloc(16);
     std::free(block);
@@ -139,7 +140,7 @@ __attribute__((noinline)) void FaultInsideTheAllocator()
 // Faults while another thread is inside the allocator.
 __attribute__((noinline)) void FaultWhileTheHeapIsHeld()
 {
-#ifndef QUENDARA_SANITIZED
+#ifndef TOLM_SANITIZER_RUNTIME
     std::atomic<bool> holding{false};
     std::thread([&holding] {
         pthread_mutex_lock(&heapLock);
