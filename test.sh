@@ -71,6 +71,8 @@ check_leftovers() {
     fi
 }
 
+# A wrong include takes a second to hear of, and is cheaper to hear of before the build.
+.ci/include-directions || failures+=("include directions")
 deps/install.sh deps/build-and-play.txt deps/package.txt deps/test.txt
 if [ "$preset" = release ]; then
     cmake --preset release -DQUENDARA_WERROR=ON >/dev/null

@@ -139,6 +139,16 @@ TEST_F(BonusPanelTest, BarAndButtonsSitWhereTheScreenExpectsThem)
     EXPECT_EQ(panel->GetChildren().back(), front) << "the plate lies over the buttons";
 }
 
+TEST_F(BonusPanelTest, AppearParticlesRiseOverTheMiddlesOfTheFiveButtons)
+{
+    LoadParticleEffects();
+    for (int index : {-1, 0, 1, 2, 3, 4, 5}) {
+        SpawnBonusAppearParticles(index);
+    }
+    EXPECT_EQ(Emitters(), (std::set<Point>{{236, 560}, {320, 560}, {400, 560}, {480, 560}, {567, 560}}))
+        << "indices -1 and 5 fire nothing";
+}
+
 // With three points a charge: the bomb becomes usable at the third brick and reaches two charges at the
 // sixth, lighting its second light; the charge stops at three. In floats a third is 0.33333334: three of
 // them make 1.0 and six 2.0, but the ninth leaves 2.9999998 (still two charges) and only the tenth

@@ -1,6 +1,5 @@
-// The global particle layer: the fifteen effects loaded with it, firing by name and over the bonus
-// buttons, the global effect list and its pending test, the order of steps and draws, and what goes
-// when the layer goes.
+// The global particle layer: the fifteen effects loaded with it, firing by name, the global effect list
+// and its pending test, the order of steps and draws, and what goes when the layer goes.
 #include "ParticleFixtures.h"
 #include "effects/GfxManager.h"
 
@@ -60,21 +59,6 @@ TEST_F(GlobalParticlesTest, TheLayerLoadsTheGamesEffectsAndLeavesOutThoseThatDoN
     ASSERT_EQ(layer->count, 1);
     EXPECT_EQ(layer->emitters[0]->currentX, 10);
     EXPECT_EQ(layer->emitters[0]->currentY, 20);
-}
-
-TEST_F(GlobalParticlesTest, BonusAppearParticlesRiseOverTheFiveBonusButtons)
-{
-    WriteEffect("bonus_appear");
-    GlobalParticles* layer = GlobalParticles::Instance();
-    for (int index : {-1, 0, 1, 2, 3, 4, 5}) {
-        SpawnBonusAppearParticles(index);
-    }
-    ASSERT_EQ(layer->count, 5) << "indices -1 and 5 fire nothing";
-    const float expectedX[] = {236, 320, 400, 480, 567};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(layer->emitters[std::size_t(i)]->currentX, expectedX[i]);
-        EXPECT_EQ(layer->emitters[std::size_t(i)]->currentY, 560);
-    }
 }
 
 TEST_F(GlobalParticlesTest, EffectsArePendingUntilThePassInWhichTheLastOneEnds)

@@ -12,6 +12,7 @@
 #include "windows/FieldHints.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -114,6 +115,15 @@ void BonusButtonBase::SetGate(bool open, float delaySeconds)
         gate->Open(delaySeconds);
     } else {
         gate->Close(delaySeconds);
+    }
+}
+
+void SpawnBonusAppearParticles(int index)
+{
+    // Over the middles of the bonus panel's five buttons.
+    constexpr int kMiddleX[] = {236, 320, 400, 480, 567};
+    if (index >= 0 && index < int(std::size(kMiddleX))) {
+        SpawnGlobalParticles("bonus_appear", kMiddleX[index], 560);
     }
 }
 

@@ -12,6 +12,9 @@
 
 class BonusPanel;
 
+// "bonus_appear" over bonus button 0 to 4 at the bottom of the screen; any other index fires nothing.
+void SpawnBonusAppearParticles(int index);
+
 // Where a button's icon sits off the frame's centre, and the tutorial hint of its tool.
 struct BonusButtonLook
 {

@@ -43,15 +43,6 @@ void SpawnGlobalParticles(const std::string& name, int x, int y)
     }
 }
 
-void SpawnBonusAppearParticles(int index)
-{
-    // Over the middles of the bonus panel's five buttons.
-    constexpr int kButtonX[] = {236, 320, 400, 480, 567};
-    if (index >= 0 && index < int(std::size(kButtonX))) {
-        SpawnGlobalParticles("bonus_appear", kButtonX[index], 560);
-    }
-}
-
 void AddGlobalEffect(gfxBase* effect, bool front)
 {
     GlobalParticles::Instance()->effects->AddEffect(effect, front);

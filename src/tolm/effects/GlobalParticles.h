@@ -63,8 +63,6 @@ public:
 
 // Fires the named effect at the point; nothing when no effect has the name or 250 emitters run.
 void SpawnGlobalParticles(const std::string& name, int x, int y);
-// "bonus_appear" over bonus button 0 to 4 at the bottom of the screen; any other index fires nothing.
-void SpawnBonusAppearParticles(int index);
 // Takes ownership, as GfxManager::AddEffect.
 void AddGlobalEffect(gfxBase* effect, bool front);
 // True while the global effect list holds an effect; the board counts itself busy meanwhile.
