@@ -51,21 +51,22 @@ uint32_t StripColour(int k, int y)
     return 0xFF000000u | uint32_t(k % 256) << 16 | uint32_t(k / 256 * 90) << 8 | (0x4Du ^ uint32_t(y));
 }
 
-std::vector<uint32_t> StripPixels(int rows)
+std::vector<uint32_t> StripPixels(int rows, int columns = 600)
 {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < rows; ++y) {
-        for (int k = 0; k < 600; ++k) {
+        for (int k = 0; k < columns; ++k) {
             pixels.push_back(StripColour(k, y));
         }
     }
     return pixels;
 }
 
-// A strip 600 pixels wide, cut into texture pieces of 64 and a last one of 32 that holds 24.
-std::unique_ptr<MemoryImage> Strip(int rows)
+// A strip 600 pixels wide, cut into texture pieces of 64 and a last one of 32 that holds 24; 632 wide,
+// into pieces of 64 and a last one of 64 that holds 56.
+std::unique_ptr<MemoryImage> Strip(int rows, int columns = 600)
 {
-    auto strip = Picture(StripPixels(rows), 600);
+    auto strip = Picture(StripPixels(rows, columns), columns);
     // Every bit kept.
     strip->textureFlags = Tolm::kTextureAlwaysA8R8G8B8;
     return strip;
@@ -258,6 +259,41 @@ TEST_F(OpenGlDisplayTest, AMeshAcrossTexturePiecesShowsEveryTexelOnce)
     }
     EXPECT_EQ(frame[std::size_t(42 * 800 + 600)], 0u);
     EXPECT_EQ(frame[std::size_t(300 * 800 + 704)], 0u);
+}
+
+// A last piece that holds more than half its texels takes the mesh's coordinates as they are: 632 columns
+// end in a piece of 64 holding 56, where a coordinate stretched by a 64th of the piece would reach the
+// next texel from column 608 on. The same strip standing (4 x 632) is laid across the screen by its
+// texture coordinates, so that its rows run along a screen row: pixel k of row 51 samples its row k,
+// column 1.
+TEST_F(OpenGlDisplayTest, AMeshReachesEveryTexelOfAFullLastPiece)
+{
+    auto wide = Strip(4, 632);
+    std::vector<uint32_t> standingPixels;
+    for (int y = 0; y < 632; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            standingPixels.push_back(StripColour(y, x));
+        }
+    }
+    auto standing = Picture(standingPixels, 4);
+    standing->textureFlags = Tolm::kTextureAlwaysA8R8G8B8;
+    const Tolm::TexVertex along[] = {{0, 0, 0, 0, 0},   {632, 0, 1, 0, 0}, {0, 4, 0, 1, 0},
+                                     {632, 0, 1, 0, 0}, {632, 4, 1, 1, 0}, {0, 4, 0, 1, 0}};
+    const Tolm::TexVertex across[] = {{0, 0, 0, 0, 0},   {632, 0, 0, 1, 0}, {0, 4, 1, 0, 0},
+                                      {632, 0, 0, 1, 0}, {632, 4, 1, 1, 0}, {0, 4, 1, 0, 0}};
+    const Rect all(0, 0, 800, 600);
+    Screen().BlitTexturedTriangles(wide.get(), along, 2, all, Color::White, 0, -0.5f, 39.5f, false);
+    Screen().BlitTexturedTriangles(standing.get(), across, 2, all, Color::White, 0, -0.5f, 49.5f, false);
+    ASSERT_NE(wide->textureData, nullptr);
+    ASSERT_EQ(wide->textureData->pieces.size(), 10u);
+    EXPECT_EQ(wide->textureData->pieces.back().width, 64);
+    std::vector<uint32_t> frame = Frame();
+    for (int k = 0; k < 632; ++k) {
+        ASSERT_EQ(frame[std::size_t(42 * 800 + k)], StripColour(k, 2) & 0xFFFFFF) << "column " << k;
+        ASSERT_EQ(frame[std::size_t(51 * 800 + k)], StripColour(k, 1) & 0xFFFFFF) << "row " << k;
+    }
+    EXPECT_EQ(frame[std::size_t(42 * 800 + 632)], 0u);
+    EXPECT_EQ(frame[std::size_t(51 * 800 + 632)], 0u);
 }
 
 // Bilinear filtering in every frame, also in one that starts with a filtered draw after a frame that ended

@@ -19,7 +19,7 @@
 # all. Tried against real faults: with the textures a texel off, 1.1% of the title, 5.0% of the window and
 # 8% to 11% of the town, the board and the menu differ; without the untextured fills (the title's fade,
 # the window's dim), 4.1% of the title and 49% of the window; without the meshes (the sea's waves), 2.0%
-# of the town.
+# of the town; with the meshes' vertex alpha ignored (the waves opaque white), 2.2% of the town.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 run_under_xvfb "$@"
