@@ -3,7 +3,9 @@
 // tile of every playable cell and the first cel of every brick (with its alpha modulated where ours is
 // faded). Three boards: at rest, in a full fade-in (every cell and brick half faded) and in a full refill
 // (every brick half faded and half a cell above its slot). Ours also draws the frame round the board,
-// the locks and the effect lists, which SDL's side leaves out; read the figures as ratios.
+// the locks and the effect lists, which SDL's side leaves out; read the figures as ratios. Both draw onto
+// the opaque screen the game screen's backdrop has just covered: the screen's pixels go back before each
+// frame, outside the timing.
 #include "app/TolmAppBase.h"
 #include "board/BoardFactory.h"
 #include "board/BrickLiveGfx.h"
@@ -17,11 +19,15 @@
 #include "graphics/MemoryImage.h"
 #include "resources/ResourceLookups.h"
 #include "resources/ResourceManager.h"
+#include "support/FreshScreen.h"
 #include "support/References.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,12 +95,26 @@ std::unique_ptr<BenchBoard> MakeBoard(Scene scene)
     return board;
 }
 
+// The game's screen as the backdrop leaves it, opaque.
+struct Screen
+{
+    Screen() : pixels(OpaqueNoise(800, 600))
+    {
+        image.SetBits(pixels.data(), 800, 600, false);
+        image.ForceAlphaFlags(false, false);
+    }
+
+    std::vector<uint32_t> pixels;
+    Tolm::MemoryImage image;
+};
+
 void Ours(benchmark::State& state, Scene scene)
 {
     auto board = MakeBoard(scene);
-    Tolm::MemoryImage screen;
-    screen.Create(800, 600);
+    Screen fresh;
+    Tolm::MemoryImage& screen = fresh.image;
     for (auto _ : state) {
+        RewriteUntimed(state, screen, fresh.pixels);
         Tolm::Graphics g(&screen);
         board->Draw(g);
         benchmark::DoNotOptimize(screen.GetBits());
@@ -105,8 +125,8 @@ void Ours(benchmark::State& state, Scene scene)
 void Sdl(benchmark::State& state, Scene scene)
 {
     auto board = MakeBoard(scene);
-    Tolm::MemoryImage screen;
-    screen.Create(800, 600);
+    Screen fresh;
+    Tolm::MemoryImage& screen = fresh.image;
     SDL_Surface* dest = WrapSurface(screen);
     SDL_Surface* tile = WrapSurface(*GetImageById("FIELD_CELL_SIMPLE"));
     SDL_Surface* bricks[kBrickLiveBonus + 1] = {};
@@ -121,6 +141,7 @@ void Sdl(benchmark::State& state, Scene scene)
     const Uint8 alpha = scene == Scene::Rest ? 255 : 128;
     const int lift = scene == Scene::Refill ? -18 : 0;
     for (auto _ : state) {
+        RewriteUntimed(state, screen, fresh.pixels);
         SDL_SetSurfaceAlphaMod(tile, scene == Scene::FadeIn ? 128 : 255);
         for (int i = 0; i < kFieldSlots; ++i) {
             const int x = i % kFieldWidth;
@@ -151,11 +172,16 @@ void Sdl(benchmark::State& state, Scene scene)
     SDL_FreeSurface(dest);
 }
 
-BENCHMARK_CAPTURE(Ours, AtRest, Scene::Rest)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Sdl, AtRest, Scene::Rest)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Ours, FullFadeIn, Scene::FadeIn)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Sdl, FullFadeIn, Scene::FadeIn)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Ours, FullRefill, Scene::Refill)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Sdl, FullRefill, Scene::Refill)->Unit(benchmark::kMicrosecond);
+int RegisterAll()
+{
+    for (const auto& [name, scene] : {std::pair("at_rest", Scene::Rest), std::pair("full_fade_in", Scene::FadeIn),
+                                      std::pair("full_refill", Scene::Refill)}) {
+        benchmark::RegisterBenchmark((std::string(name) + "/ours").c_str(), Ours, scene)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string(name) + "/sdl2").c_str(), Sdl, scene)->Unit(benchmark::kMicrosecond);
+    }
+    return 0;
+}
+
+const int registered = RegisterAll();
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <malloc.h>
 #include <queue>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,10 +135,8 @@ BenchBoard& RecountBoard(int index, int randomBoard = 0)
 
 const char* const kRecountBoards[] = {"checkerboard", "uniform", "serpentine", "live_bonuses", "random_five"};
 
-void Recount(benchmark::State& state)
+void Recount(benchmark::State& state, int index)
 {
-    const int index = int(state.range(0));
-    state.SetLabel(kRecountBoards[index]);
     Solver* solver = Solver::Instance();
     int round = 0;
     for (auto _ : state) {
@@ -150,10 +150,8 @@ void Recount(benchmark::State& state)
     }
 }
 
-void FloodFill(benchmark::State& state)
+void FloodFill(benchmark::State& state, int index)
 {
-    const int index = int(state.range(0));
-    state.SetLabel(kRecountBoards[index]);
     int round = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(FloodFillAreas(RecountBoard(index, round++)));
@@ -344,10 +342,9 @@ int FillAndCut(GapCase& gap)
 
 const char* const kGapBoards[] = {"uniform", "maze"};
 
-void GapFill(benchmark::State& state)
+void GapFill(benchmark::State& state, int board, int length)
 {
-    GapCase& gap = PrepareGap(int(state.range(0)), int(state.range(1)));
-    state.SetLabel(kGapBoards[state.range(0)]);
+    GapCase& gap = PrepareGap(board, length);
     const int steps = BreadthFirstSteps(gap);
     if (steps <= 1 || FillAndCut(gap) != steps || PriorityQueueSteps(gap) != steps) {
         state.SkipWithError("the gap fill and the references disagree on the path's length");
@@ -364,38 +361,40 @@ void GapFill(benchmark::State& state)
     state.counters["bytes_kept_per_1e5"] = double(mallinfo2().uordblks) - double(before);
 }
 
-void BreadthFirst(benchmark::State& state)
+void BreadthFirst(benchmark::State& state, int board, int length)
 {
-    GapCase& gap = PrepareGap(int(state.range(0)), int(state.range(1)));
-    state.SetLabel(kGapBoards[state.range(0)]);
+    GapCase& gap = PrepareGap(board, length);
     for (auto _ : state) {
         benchmark::DoNotOptimize(BreadthFirstSteps(gap));
     }
 }
 
-void PriorityQueue(benchmark::State& state)
+void PriorityQueue(benchmark::State& state, int board, int length)
 {
-    GapCase& gap = PrepareGap(int(state.range(0)), int(state.range(1)));
-    state.SetLabel(kGapBoards[state.range(0)]);
+    GapCase& gap = PrepareGap(board, length);
     for (auto _ : state) {
         benchmark::DoNotOptimize(PriorityQueueSteps(gap));
     }
 }
 
-void GapArguments(benchmark::internal::Benchmark* benchmark)
+// Names are "case/side", the side "ours" or the reference's.
+int RegisterAll()
 {
-    for (int length : {1, 50, 150}) {
-        benchmark->Args({0, length});
+    for (int index = 0; index < 5; ++index) {
+        const std::string name = std::string("count_") + kRecountBoards[index];
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), Recount, index);
+        benchmark::RegisterBenchmark((name + "/flood_fill").c_str(), FloodFill, index);
     }
-    for (int length : {1, 50}) {
-        benchmark->Args({1, length});
+    for (const auto& [board, length] :
+         {std::pair(0, 1), std::pair(0, 50), std::pair(0, 150), std::pair(1, 1), std::pair(1, 50)}) {
+        const std::string name = std::string("gap_fill_") + kGapBoards[board] + "_chain_" + std::to_string(length);
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), GapFill, board, length);
+        benchmark::RegisterBenchmark((name + "/breadth_first").c_str(), BreadthFirst, board, length);
+        benchmark::RegisterBenchmark((name + "/priority_queue").c_str(), PriorityQueue, board, length);
     }
+    return 0;
 }
 
-} // namespace
+const int registered = RegisterAll();
 
-BENCHMARK(Recount)->DenseRange(0, 4);
-BENCHMARK(FloodFill)->DenseRange(0, 4);
-BENCHMARK(GapFill)->Apply(GapArguments);
-BENCHMARK(BreadthFirst)->Apply(GapArguments);
-BENCHMARK(PriorityQueue)->Apply(GapArguments);
+} // namespace

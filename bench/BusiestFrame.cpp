@@ -14,10 +14,16 @@
 //   at the frames where most of them are in flight at once.
 // The references draw, onto the same screen, the board picture and then every picture our frame drew at
 // that point (particles, letters, brick cels, each stream's two strips and its droplet) as
-// support/DrawLog.h plays a frame. SDL2 and pixman lay each stream's strip down whole and straight, which
-// is not the same work; Mesa's llvmpipe (support/MesaReplay.h) draws the strips' own triangles into a
-// screen of its own, as ours does. The frames are drawn into the 2D display's screen image as well, in 32
-// bits and in 5-6-5, as the game draws on a display without 3D (support/SurfaceScreen.h).
+// support/DrawLog.h plays a frame. SDL2 and pixman would lay each stream's strip down whole and straight,
+// which is not the same work, so the lightning's frame has no such references. The frames are drawn into
+// the 2D display's screen image as well, in 32 bits and in 5-6-5, as the game draws on a display without
+// 3D (support/SurfaceScreen.h).
+// The lightning's streams are also measured alone, drawn over the board picture that goes back under
+// every frame outside the timing: ours; pixman compositing the streams' own triangles with the nearest
+// texel and their vertices' alpha, the triangles' maps and rows made beforehand, and its floor, as many
+// pixels in one rectangle a mesh (support/PixmanTriangles.h); and Mesa's llvmpipe drawing the same
+// triangles, texel coordinates and vertex colours with the same filter and blending into a target of its
+// own (support/MesaReplay.h).
 #include "app/TolmAppBase.h"
 #include "bricks/BrickBase.h"
 #include "bricks/BrickHelper.h"
@@ -36,6 +42,7 @@
 #include "resources/ResourceLookups.h"
 #include "resources/ResourceManager.h"
 #include "support/DrawLog.h"
+#include "support/FrameRegistration.h"
 #include "support/MesaReplay.h"
 #include "support/SurfaceScreen.h"
 
@@ -44,6 +51,8 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Tolm;
@@ -176,6 +185,11 @@ public:
     void Draw(Graphics& g)
     {
         g.DrawImage(&GetGame().board, 0, 0);
+        DrawEffects(g);
+    }
+    // What the frame draws over the board.
+    void DrawEffects(Graphics& g)
+    {
         lower.DrawEffects(g);
         upper.DrawEffects(g);
         own.DrawEffects(g);
@@ -356,32 +370,55 @@ struct Recording
     std::vector<DrawLog::Mesh> meshes;
 };
 
+// The board picture's pixels, which every frame lays first.
+std::vector<uint32_t> BoardPixels()
+{
+    MemoryImage& board = GetGame().board;
+    const uint32_t* bits = board.GetBits();
+    return std::vector<uint32_t>(bits, bits + std::size_t(board.width) * std::size_t(board.height));
+}
+
 // The frames' draws recorded once, then played by the reference each iteration; replayOf makes a
-// reference's player of one recording.
-template <typename ReplayOf>
-void Reference(benchmark::State& state, SceneMaker make, ReplayOf replayOf)
+// reference's player of one recording. With a `rewrite`, the recording leaves out the board picture, and
+// the reference's screen gets the board's pixels from `rewrite` outside the timing before each frame.
+template <typename ReplayOf, typename Rewrite>
+void Reference(benchmark::State& state, SceneMaker make, ReplayOf replayOf, Rewrite rewrite)
 {
     Game& game = GetGame();
     if (!game.Ready(state)) {
         return;
     }
+    constexpr bool overBoard = !std::is_same_v<Rewrite, std::nullptr_t>;
     std::vector<Recording> frames;
     {
         std::unique_ptr<Scene> scene = make();
         for (int k = 0; k < MeasuredFrames; ++k) {
             DrawLog log(ScreenWidth, ScreenHeight);
             Graphics g(&log);
-            scene->Frame(g);
+            scene->Step();
+            if (overBoard) {
+                scene->DrawEffects(g);
+            } else {
+                scene->Draw(g);
+            }
             frames.push_back({std::move(log.sprites), std::move(log.meshes)});
         }
     }
+    // Each played once before the timing, as a frame before it would have been: llvmpipe compiles its
+    // shaders for the draws' states then.
     std::vector<decltype(replayOf(frames.front()))> replays;
     for (const Recording& recording : frames) {
         replays.push_back(replayOf(recording));
+        replays.back()->Draw();
     }
     std::size_t sprites = 0;
     int frame = 0;
     for (auto _ : state) {
+        if constexpr (overBoard) {
+            state.PauseTiming();
+            rewrite();
+            state.ResumeTiming();
+        }
         replays[std::size_t(frame)]->Draw();
         sprites += frames[std::size_t(frame)].sprites.size();
         frame = (frame + 1) % MeasuredFrames;
@@ -392,20 +429,59 @@ void Reference(benchmark::State& state, SceneMaker make, ReplayOf replayOf)
 
 void BM_FrameSdl(benchmark::State& state, SceneMaker make)
 {
-    Reference(state, make, [](const Recording& recording) {
-        return std::make_unique<SdlReplay>(recording.sprites, GetGame().screen);
-    });
+    Reference(
+        state, make,
+        [](const Recording& recording) { return std::make_unique<SdlReplay>(recording.sprites, GetGame().screen); },
+        nullptr);
 }
 
 void BM_FramePixman(benchmark::State& state, SceneMaker make)
 {
-    Reference(state, make, [](const Recording& recording) {
-        return std::make_unique<PixmanReplay>(recording.sprites, GetGame().screen);
+    Reference(
+        state, make,
+        [](const Recording& recording) { return std::make_unique<PixmanReplay>(recording.sprites, GetGame().screen); },
+        nullptr);
+}
+
+// The lightning's streams alone over the board picture the frame has just laid, which goes back under
+// every frame outside the timing: the update, the board's copy and the screen's other draws are left to
+// the whole frame above. Ours draws the frame's effects as the game does.
+void BM_StreamsOurs(benchmark::State& state)
+{
+    Game& game = GetGame();
+    if (!game.Ready(state)) {
+        return;
+    }
+    const std::vector<uint32_t> board = BoardPixels();
+    Graphics g(&game.screen);
+    Frames(state, Lightning, [&](Scene& scene) {
+        state.PauseTiming();
+        scene.Step();
+        std::memcpy(game.screen.GetBits(), board.data(), board.size() * sizeof(uint32_t));
+        game.screen.NoteBitsChanged();
+        state.ResumeTiming();
+        scene.DrawEffects(g);
+        benchmark::DoNotOptimize(game.screen.bits.get());
     });
 }
 
-// llvmpipe draws the meshes' own triangles, the same work as ours, into a screen of its own.
-void BM_FrameMesa(benchmark::State& state, SceneMaker make)
+// pixman composites the streams' own triangles, texel for texel and row for row where ours draws them,
+// everything about the triangles worked out beforehand; or, as its floor, as many pixels in one
+// rectangle a mesh (support/PixmanTriangles.h).
+void BM_StreamsPixman(benchmark::State& state, PixmanReplay::Meshes meshes)
+{
+    const std::vector<uint32_t> board = BoardPixels();
+    Reference(
+        state, Lightning,
+        [meshes](const Recording& recording) {
+            return std::make_unique<PixmanReplay>(recording.sprites, GetGame().screen, &recording.meshes, meshes);
+        },
+        [&] { std::memcpy(GetGame().screen.GetBits(), board.data(), board.size() * sizeof(uint32_t)); });
+}
+
+// llvmpipe draws the streams' own triangles, texel coordinates and vertex colours, with the nearest texel
+// and blending as ours, over the board's pixels in a target of its own.
+void BM_StreamsMesa(benchmark::State& state)
 {
     MesaContext context(ScreenWidth, ScreenHeight, OSMESA_BGRA, GL_UNSIGNED_BYTE);
     if (!context.Ready()) {
@@ -413,42 +489,31 @@ void BM_FrameMesa(benchmark::State& state, SceneMaker make)
         return;
     }
     state.SetLabel(context.Name());
-    Reference(state, make, [](const Recording& recording) {
-        return std::make_unique<MesaReplay>(recording.sprites, recording.meshes);
-    });
+    const std::vector<uint32_t> board = BoardPixels();
+    Reference(
+        state, Lightning,
+        [](const Recording& recording) { return std::make_unique<MesaReplay>(recording.sprites, recording.meshes); },
+        [&] { context.Rewrite(board); });
 }
 
-} // namespace
+int RegisterAll()
+{
+    AddMicroseconds("screen_copy/memcpy", BM_Memcpy);
+    const std::pair<const char*, SceneMaker> scenes[] = {{"board_alone", BoardAlone},
+                                                         {"big_chain", BigChainAlone},
+                                                         {"big_chain_with_progress_streams", BigChainWithStreams}};
+    for (const auto& [name, make] : scenes) {
+        AddFrameSides(name, BM_Frame, BM_FrameOnSurface, BM_FrameSdl, BM_FramePixman, make);
+    }
+    // SDL2 and pixman would lay each stream down whole and straight: its comparisons are the streams'.
+    AddOurSides("lightning", BM_Frame, BM_FrameOnSurface, Lightning);
+    AddMicroseconds("lightning_streams/ours", BM_StreamsOurs);
+    AddMicroseconds("lightning_streams/pixman_triangles", BM_StreamsPixman, PixmanReplay::Meshes::Triangles);
+    AddMicroseconds("lightning_streams/pixman_floor", BM_StreamsPixman, PixmanReplay::Meshes::TrianglesFloor);
+    AddMicroseconds("lightning_streams/llvmpipe", BM_StreamsMesa);
+    return 0;
+}
 
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, board_alone, BoardAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, board_alone_x888, BoardAlone, Platform::SurfaceLayout::Xrgb8888)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, board_alone_565, BoardAlone, Platform::SurfaceLayout::Rgb565)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameSdl, board_alone, BoardAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FramePixman, board_alone, BoardAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, big_chain, BigChainAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, big_chain_x888, BigChainAlone, Platform::SurfaceLayout::Xrgb8888)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, big_chain_565, BigChainAlone, Platform::SurfaceLayout::Rgb565)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameSdl, big_chain, BigChainAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FramePixman, big_chain, BigChainAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, big_chain_with_progress_streams, BigChainWithStreams)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, big_chain_with_progress_streams_x888, BigChainWithStreams,
-                  Platform::SurfaceLayout::Xrgb8888)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, big_chain_with_progress_streams_565, BigChainWithStreams,
-                  Platform::SurfaceLayout::Rgb565)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameSdl, big_chain_with_progress_streams, BigChainWithStreams)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FramePixman, big_chain_with_progress_streams, BigChainWithStreams)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, lightning, Lightning)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, lightning_x888, Lightning, Platform::SurfaceLayout::Xrgb8888)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameOnSurface, lightning_565, Lightning, Platform::SurfaceLayout::Rgb565)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameSdl, lightning, Lightning)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FramePixman, lightning, Lightning)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FrameMesa, lightning, Lightning)->Unit(benchmark::kMicrosecond);
+const int registered = RegisterAll();
+
+} // namespace

@@ -277,11 +277,15 @@ void BM_Memcpy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OursOnSurface, x888, Platform::SurfaceLayout::Xrgb8888)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OursOnSurface, 565, Platform::SurfaceLayout::Rgb565)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Name("screen_copy/memcpy")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ours)->Name("chain_peak/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OursOnSurface, x888, Platform::SurfaceLayout::Xrgb8888)
+    ->Name("chain_peak/ours_x888")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OursOnSurface, 565, Platform::SurfaceLayout::Rgb565)
+    ->Name("chain_peak/ours_565")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sdl)->Name("chain_peak/sdl2")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pixman)->Name("chain_peak/pixman")->Unit(benchmark::kMicrosecond);
 // Each iteration plays the level afresh before the timed update.
-BENCHMARK(BM_Update)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Sdl)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Pixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Update)->Name("chain_peak_update/ours")->Iterations(200)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,11 @@
 // Image loading against the raw codecs: a set of PNG and JPEG files, like the game's art, is decoded by
 // our loaders (file layer, codec set-up, pixel conversion) and by libpng and libjpeg called directly on
-// the same files, in alternation within each iteration. The counter "ratio" is our time over theirs. Our
-// loaders make a new image each time, so the JPEG reference decodes into a new buffer too.
+// the same files. Our loaders make a new image each time, so the JPEG reference decodes into a new buffer
+// too.
 #include "graphics/ImageLib.h"
 #include "support/References.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -170,51 +169,48 @@ std::unique_ptr<uint32_t[]> RawJpegDecode(const std::string& name)
     return pixels;
 }
 
-using Clock = std::chrono::steady_clock;
-
-template <typename Ours, typename Theirs>
-void Compare(benchmark::State& state, const std::vector<std::string>& files, Ours ours, Theirs theirs)
+// Every file of the set decoded once an iteration.
+template <typename Decode>
+void DecodeAll(benchmark::State& state, const std::vector<std::string>& files, Decode decode)
 {
-    double oursSeconds = 0;
-    double theirsSeconds = 0;
     for (auto _ : state) {
         for (const std::string& file : files) {
-            Clock::time_point start = Clock::now();
-            theirs(file);
-            Clock::time_point middle = Clock::now();
-            ours(file);
-            Clock::time_point end = Clock::now();
-            theirsSeconds += std::chrono::duration<double>(middle - start).count();
-            oursSeconds += std::chrono::duration<double>(end - middle).count();
+            decode(file);
         }
     }
-    const double iterations = double(state.iterations());
-    state.counters["ours_ms"] = oursSeconds * 1000 / iterations;
-    state.counters["raw_ms"] = theirsSeconds * 1000 / iterations;
-    state.counters["ratio"] = oursSeconds / theirsSeconds;
+    state.counters["files"] = double(files.size());
 }
 
-void PngAgainstLibpng(benchmark::State& state)
+void PngOurs(benchmark::State& state)
+{
+    DecodeAll(state, Images().pngFiles,
+              [](const std::string& file) { benchmark::DoNotOptimize(Tolm::ImageLib::LoadPNG(file)); });
+}
+
+void PngLibpng(benchmark::State& state)
 {
     std::vector<uint32_t> pixels;
-    Compare(
-        state, Images().pngFiles,
-        [](const std::string& file) { benchmark::DoNotOptimize(Tolm::ImageLib::LoadPNG(file)); },
-        [&](const std::string& file) {
-            RawPngDecode(file, pixels);
-            benchmark::DoNotOptimize(pixels.data());
-        });
+    DecodeAll(state, Images().pngFiles, [&](const std::string& file) {
+        RawPngDecode(file, pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    });
 }
 
-void JpegAgainstLibjpeg(benchmark::State& state)
+void JpegOurs(benchmark::State& state)
 {
-    Compare(
-        state, Images().jpegFiles,
-        [](const std::string& file) { benchmark::DoNotOptimize(Tolm::ImageLib::LoadJPEG(file)); },
-        [](const std::string& file) { benchmark::DoNotOptimize(RawJpegDecode(file)); });
+    DecodeAll(state, Images().jpegFiles,
+              [](const std::string& file) { benchmark::DoNotOptimize(Tolm::ImageLib::LoadJPEG(file)); });
+}
+
+void JpegLibjpeg(benchmark::State& state)
+{
+    DecodeAll(state, Images().jpegFiles,
+              [](const std::string& file) { benchmark::DoNotOptimize(RawJpegDecode(file)); });
 }
 
 } // namespace
 
-BENCHMARK(PngAgainstLibpng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(JpegAgainstLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PngOurs)->Name("png_files/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PngLibpng)->Name("png_files/libpng")->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegOurs)->Name("jpeg_files/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegLibjpeg)->Name("jpeg_files/libjpeg")->Unit(benchmark::kMillisecond);

@@ -121,7 +121,7 @@ void BM_PlainFloatMixing(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlockFrames * kVoices);
 }
 
-BENCHMARK(BM_OurMixer);
-BENCHMARK(BM_PlainFloatMixing);
+BENCHMARK(BM_OurMixer)->Name("mix_32_voices/ours");
+BENCHMARK(BM_PlainFloatMixing)->Name("mix_32_voices/plain_float_loop");
 
 } // namespace

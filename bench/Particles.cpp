@@ -1,23 +1,25 @@
 // Particles: the simulation step of 1, 50 and 250 full emitters beside a memcpy of the same particle
 // storage; the draw of 800 particles of a 16 or 32 pixel sprite, scaled and turned, normal and
 // additive, onto the game's opaque 800 x 600 screen, beside a plain tinted blit of the sprite at the same
-// places and pixman's bilinear affine transform of the same sprite by the same matrix; a burst of 800
-// particles born at once; and a second of the game firing 100 one-shot emitters. Fixed seed, frames of
-// one update period (dt 1.0). Read the figures as ratios; the counters are per particle. The draws onto an
-// image with alpha go through that image's blend, as the draws of a window's own picture do.
+// places and pixman's affine transform of the same sprite by the same matrix with the nearest texel, as
+// ours samples it; a burst of 800 particles born at once; and a second of the game firing 100 one-shot
+// emitters. Fixed seed, frames of one update period (dt 1.0). Read the figures as ratios; the counters are
+// per particle. The draws onto an image with alpha go through that image's blend, as the draws of a
+// window's own picture do. Each measured frame of 800 draws lands on the screen as it was before the
+// first, put back outside the timing, since the game's frame covers its screen before its particles.
 #include "core/Matrix.h"
 #include "core/Random.h"
 #include "effects/ParticleManager.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "rasterizer/NearestSpanKernels.h"
+#include "support/FreshScreen.h"
 #include "support/References.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 using namespace Tolm;
@@ -30,7 +32,7 @@ constexpr int FullEmitter = ParticleEmitter::kMaxParticles;
 
 void PerParticle(benchmark::State& state, double particles)
 {
-    state.counters["particle"] =
+    state.counters["time_per_particle"] =
         benchmark::Counter(particles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -76,11 +78,11 @@ std::unique_ptr<ParticleEmitter> FullLastingEmitter(const ParticleConfig& config
     return emitter;
 }
 
-void Simulate(benchmark::State& state)
+void Simulate(benchmark::State& state, int count)
 {
     SeedRandom(1);
     std::vector<std::unique_ptr<ParticleEmitter>> emitters;
-    for (int64_t k = 0; k < state.range(0); ++k) {
+    for (int k = 0; k < count; ++k) {
         emitters.push_back(FullLastingEmitter(Lasting()));
     }
     for (auto _ : state) {
@@ -89,20 +91,20 @@ void Simulate(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    PerParticle(state, double(state.range(0)) * FullEmitter);
+    PerParticle(state, double(count) * FullEmitter);
 }
 
 // The bytes the particles of that many emitters take, copied once an iteration.
-void Memcpy(benchmark::State& state)
+void Memcpy(benchmark::State& state, int count)
 {
-    const std::size_t bytes = std::size_t(state.range(0)) * FullEmitter * sizeof(Particle);
+    const std::size_t bytes = std::size_t(count) * FullEmitter * sizeof(Particle);
     std::vector<char> from(bytes, 1);
     std::vector<char> to(bytes, 0);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::ClobberMemory();
     }
-    PerParticle(state, double(state.range(0)) * FullEmitter);
+    PerParticle(state, double(count) * FullEmitter);
 }
 
 // A soft round white sprite: partial alpha nearly everywhere, clear corners.
@@ -119,23 +121,13 @@ std::vector<uint32_t> SoftSprite(int size)
     return pixels;
 }
 
-std::vector<uint32_t> Screen()
-{
-    std::mt19937 random(7);
-    std::vector<uint32_t> pixels(std::size_t(ScreenWidth) * ScreenHeight);
-    for (uint32_t& p : pixels) {
-        p = 0xFF000000 | (uint32_t(random()) & 0x00FFFFFF);
-    }
-    return pixels;
-}
-
 // 800 particles of the sprite at its own size, turned, spread over the screen: the screen as the display
 // makes it (opaque, so drawn without its alpha) or an image with alpha of the same pixels.
 class DrawScene
 {
 public:
     DrawScene(int spriteSize, bool additive, bool screenAlpha = false)
-        : spritePixels(SoftSprite(spriteSize)), screenPixels(Screen())
+        : spritePixels(SoftSprite(spriteSize)), screenPixels(OpaqueNoise(ScreenWidth, ScreenHeight))
     {
         sprite.SetBits(spritePixels.data(), spriteSize, spriteSize, true);
         screen.SetBits(screenPixels.data(), ScreenWidth, ScreenHeight, true);
@@ -170,6 +162,7 @@ void Draw(benchmark::State& state, int spriteSize, bool additive, bool screenAlp
     state.SetLabel(ActiveNearestSpans() ? "avx2 spans" : "pixel step");
     Graphics g(&scene.screen);
     for (auto _ : state) {
+        RewriteUntimed(state, scene.screen, scene.screenPixels);
         scene.emitter->Draw(g);
     }
     PerParticle(state, FullEmitter);
@@ -182,6 +175,7 @@ void PlainBlit(benchmark::State& state, int spriteSize, bool additive)
     DrawScene scene(spriteSize, additive);
     const Rect all(0, 0, spriteSize, spriteSize);
     for (auto _ : state) {
+        RewriteUntimed(state, scene.screen, scene.screenPixels);
         for (int i = 0; i < FullEmitter; ++i) {
             const Particle p = scene.emitter->GetParticle(i);
             const Color tint(int(p.red * 255), int(p.green * 255), int(p.blue * 255), int(p.alpha * 255));
@@ -192,8 +186,10 @@ void PlainBlit(benchmark::State& state, int spriteSize, bool additive)
     PerParticle(state, FullEmitter);
 }
 
-// Bilinear, with a solid mask of each particle's alpha; premultiplied, so not the same sums.
-void PixmanAffine(benchmark::State& state, int spriteSize, bool additive)
+// The nearest texel, as ours, with a solid mask of each particle's alpha; premultiplied, so not the same
+// sums. The sprite is white and the mask carries no colour: pixman's per-pixel work is the same multiply
+// by the mask either way.
+void PixmanNearest(benchmark::State& state, int spriteSize, bool additive)
 {
     DrawScene scene(spriteSize, additive);
     std::vector<uint32_t> premultiplied(scene.spritePixels);
@@ -203,7 +199,7 @@ void PixmanAffine(benchmark::State& state, int spriteSize, bool additive)
     }
     pixman_image_t* source =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, spriteSize, spriteSize, premultiplied.data(), spriteSize * 4);
-    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_t* dest = WrapPixman(scene.screen);
     struct Placed
     {
@@ -239,6 +235,7 @@ void PixmanAffine(benchmark::State& state, int spriteSize, bool additive)
     }
     const pixman_op_t op = additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     for (auto _ : state) {
+        RewriteUntimed(state, scene.screen, scene.screenPixels);
         for (const Placed& one : placed) {
             pixman_image_set_transform(source, &one.transform);
             pixman_image_composite32(op, source, one.mask, dest, 0, 0, 0, 0, one.left, one.top, one.width, one.height);
@@ -287,7 +284,7 @@ void Churn(benchmark::State& state)
             manager.UpdateEmitters(1);
         }
     }
-    state.counters["update"] =
+    state.counters["time_per_update"] =
         benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -295,8 +292,8 @@ int RegisterAll()
 {
     for (int emitters : {1, 50, 250}) {
         const std::string count = std::to_string(emitters);
-        benchmark::RegisterBenchmark(("simulate_" + count + "_emitters/ours").c_str(), Simulate)->Arg(emitters);
-        benchmark::RegisterBenchmark(("simulate_" + count + "_emitters/memcpy").c_str(), Memcpy)->Arg(emitters);
+        benchmark::RegisterBenchmark(("simulate_" + count + "_emitters/ours").c_str(), Simulate, emitters);
+        benchmark::RegisterBenchmark(("simulate_" + count + "_emitters/memcpy").c_str(), Memcpy, emitters);
     }
     for (int size : {16, 32}) {
         for (bool additive : {false, true}) {
@@ -304,11 +301,11 @@ int RegisterAll()
             benchmark::RegisterBenchmark((name + "ours").c_str(), Draw, size, additive, false);
             benchmark::RegisterBenchmark((name + "ours_onto_alpha").c_str(), Draw, size, additive, true);
             benchmark::RegisterBenchmark((name + "plain_tinted_blit").c_str(), PlainBlit, size, additive);
-            benchmark::RegisterBenchmark((name + "pixman_affine").c_str(), PixmanAffine, size, additive);
+            benchmark::RegisterBenchmark((name + "pixman_nearest").c_str(), PixmanNearest, size, additive);
         }
     }
-    benchmark::RegisterBenchmark("burst_800", Burst);
-    benchmark::RegisterBenchmark("one_second_of_100_bursts", Churn);
+    benchmark::RegisterBenchmark("burst_800/ours", Burst);
+    benchmark::RegisterBenchmark("one_second_of_100_bursts/ours", Churn);
     return 0;
 }
 

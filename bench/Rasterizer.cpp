@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,31 +224,25 @@ void BM_OSMesa(benchmark::State& state, Layout layout, Kind kind, int cell)
 constexpr int kLarge = kArea; // two triangles of 115 200 pixels each
 constexpr int kSmall = 8;     // 7 200 triangles of 32 pixels each
 
-} // namespace
+// Names are "strips/side/layout"; memset fills the same area beside every kind of strip.
+int RegisterAll()
+{
+    const std::pair<const char*, Kind> kinds[] = {
+        {"untextured", Kind::Untextured}, {"textured", Kind::Textured}, {"bilinear_blended", Kind::Bilinear}};
+    for (const auto& [layoutName, layout] : {std::pair("argb8888", kBits32), std::pair("rgb565", kRgb565)}) {
+        for (const auto& [kindName, kind] : kinds) {
+            for (const auto& [sizeName, cell] : {std::pair("large", kLarge), std::pair("small", kSmall)}) {
+                const std::string strips = std::string(kindName) + "_" + sizeName;
+                const std::string suffix = std::string("/") + layoutName;
+                benchmark::RegisterBenchmark((strips + "/ours" + suffix).c_str(), BM_Quendara, layout, kind, cell);
+                benchmark::RegisterBenchmark((strips + "/llvmpipe" + suffix).c_str(), BM_OSMesa, layout, kind, cell);
+                benchmark::RegisterBenchmark((strips + "/memset" + suffix).c_str(), BM_Memset, layout);
+            }
+        }
+    }
+    return 0;
+}
 
-BENCHMARK_CAPTURE(BM_Memset, 32, kBits32);
-BENCHMARK_CAPTURE(BM_Memset, 565, kRgb565);
-BENCHMARK_CAPTURE(BM_Quendara, untextured_large, kBits32, Kind::Untextured, kLarge);
-BENCHMARK_CAPTURE(BM_OSMesa, untextured_large, kBits32, Kind::Untextured, kLarge);
-BENCHMARK_CAPTURE(BM_Quendara, untextured_small, kBits32, Kind::Untextured, kSmall);
-BENCHMARK_CAPTURE(BM_OSMesa, untextured_small, kBits32, Kind::Untextured, kSmall);
-BENCHMARK_CAPTURE(BM_Quendara, textured_large, kBits32, Kind::Textured, kLarge);
-BENCHMARK_CAPTURE(BM_OSMesa, textured_large, kBits32, Kind::Textured, kLarge);
-BENCHMARK_CAPTURE(BM_Quendara, textured_small, kBits32, Kind::Textured, kSmall);
-BENCHMARK_CAPTURE(BM_OSMesa, textured_small, kBits32, Kind::Textured, kSmall);
-BENCHMARK_CAPTURE(BM_Quendara, bilinear_blended_large, kBits32, Kind::Bilinear, kLarge);
-BENCHMARK_CAPTURE(BM_OSMesa, bilinear_blended_large, kBits32, Kind::Bilinear, kLarge);
-BENCHMARK_CAPTURE(BM_Quendara, bilinear_blended_small, kBits32, Kind::Bilinear, kSmall);
-BENCHMARK_CAPTURE(BM_OSMesa, bilinear_blended_small, kBits32, Kind::Bilinear, kSmall);
-BENCHMARK_CAPTURE(BM_Quendara, 565_untextured_large, kRgb565, Kind::Untextured, kLarge);
-BENCHMARK_CAPTURE(BM_OSMesa, 565_untextured_large, kRgb565, Kind::Untextured, kLarge);
-BENCHMARK_CAPTURE(BM_Quendara, 565_untextured_small, kRgb565, Kind::Untextured, kSmall);
-BENCHMARK_CAPTURE(BM_OSMesa, 565_untextured_small, kRgb565, Kind::Untextured, kSmall);
-BENCHMARK_CAPTURE(BM_Quendara, 565_textured_large, kRgb565, Kind::Textured, kLarge);
-BENCHMARK_CAPTURE(BM_OSMesa, 565_textured_large, kRgb565, Kind::Textured, kLarge);
-BENCHMARK_CAPTURE(BM_Quendara, 565_textured_small, kRgb565, Kind::Textured, kSmall);
-BENCHMARK_CAPTURE(BM_OSMesa, 565_textured_small, kRgb565, Kind::Textured, kSmall);
-BENCHMARK_CAPTURE(BM_Quendara, 565_bilinear_blended_large, kRgb565, Kind::Bilinear, kLarge);
-BENCHMARK_CAPTURE(BM_OSMesa, 565_bilinear_blended_large, kRgb565, Kind::Bilinear, kLarge);
-BENCHMARK_CAPTURE(BM_Quendara, 565_bilinear_blended_small, kRgb565, Kind::Bilinear, kSmall);
-BENCHMARK_CAPTURE(BM_OSMesa, 565_bilinear_blended_small, kRgb565, Kind::Bilinear, kSmall);
+const int registered = RegisterAll();
+
+} // namespace

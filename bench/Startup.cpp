@@ -1,8 +1,8 @@
 // The game's resource start-up against the decoding it contains: the built data set ("main.pak" of the
 // build folder) is read as start-up reads it (every manifest parsed, every group loaded, the fonts
-// built), and in the same iteration every picture that start-up decoded is decoded again by our loader
-// through the pak layer and by libpng on its own from the loose copy of the data set. The counters give
-// the start-up's time and the shares of it that decoding takes.
+// built); beside it every picture that start-up decoded is decoded again by our loader through the pak
+// layer, and by libpng on its own from the loose copy of the data set. Decoding's share of the start-up
+// is the second figure over the first.
 #include "app/TolmAppBase.h"
 #include "core/PakInterface.h"
 #include "graphics/FontData.h"
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -110,51 +109,74 @@ std::string LoosePath(std::string name)
     return kBuildFolder + "/data/" + name;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to)
+// The environment and the pictures a start-up decodes, found once.
+struct Started
 {
-    return std::chrono::duration<double>(to - from).count();
+    Started() : loaded(environment.loaded && LoadEverything(environment.app, &pictures)) {}
+
+    bool Ready(benchmark::State& state) const
+    {
+        if (!loaded) {
+            state.SkipWithError("the data set did not load: build the data first");
+        }
+        return loaded;
+    }
+
+    Environment environment;
+    std::set<std::string> pictures;
+    bool loaded;
+};
+
+Started& GetStarted()
+{
+    static Started started;
+    return started;
 }
 
 void Startup(benchmark::State& state)
 {
-    static Environment environment;
-    std::set<std::string> pictures;
-    if (!environment.loaded || !LoadEverything(environment.app, &pictures)) {
-        state.SkipWithError("the data set did not load: build the data first");
+    Started& started = GetStarted();
+    if (!started.Ready(state)) {
         return;
     }
-    double startupSeconds = 0;
-    double decodeSeconds = 0;
-    double libpngSeconds = 0;
-    std::vector<uint32_t> pixels;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        LoadEverything(environment.app, nullptr);
-        Clock::time_point loaded = Clock::now();
-        for (const std::string& name : pictures) {
+        LoadEverything(started.environment.app, nullptr);
+    }
+    state.counters["pictures"] = double(started.pictures.size());
+}
+
+void DecodeOurs(benchmark::State& state)
+{
+    Started& started = GetStarted();
+    if (!started.Ready(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& name : started.pictures) {
             benchmark::DoNotOptimize(Tolm::ImageLib::LoadImage(name, true));
         }
-        Clock::time_point decoded = Clock::now();
-        for (const std::string& name : pictures) {
+    }
+    state.counters["pictures"] = double(started.pictures.size());
+}
+
+void DecodeLibpng(benchmark::State& state)
+{
+    Started& started = GetStarted();
+    if (!started.Ready(state)) {
+        return;
+    }
+    std::vector<uint32_t> pixels;
+    for (auto _ : state) {
+        for (const std::string& name : started.pictures) {
             RawPngDecode(LoosePath(name), pixels);
             benchmark::DoNotOptimize(pixels.data());
         }
-        Clock::time_point raw = Clock::now();
-        startupSeconds += Seconds(start, loaded);
-        decodeSeconds += Seconds(loaded, decoded);
-        libpngSeconds += Seconds(decoded, raw);
     }
-    const double iterations = double(state.iterations());
-    state.counters["pictures"] = double(pictures.size());
-    state.counters["startup_ms"] = startupSeconds / iterations * 1000;
-    state.counters["decode_ms"] = decodeSeconds / iterations * 1000;
-    state.counters["libpng_ms"] = libpngSeconds / iterations * 1000;
-    state.counters["decode_share"] = decodeSeconds / startupSeconds;
-    state.counters["libpng_share"] = libpngSeconds / startupSeconds;
+    state.counters["pictures"] = double(started.pictures.size());
 }
 
 } // namespace
 
-BENCHMARK(Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Startup)->Name("resources_at_startup/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeOurs)->Name("pictures_of_startup_decoded/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeLibpng)->Name("pictures_of_startup_decoded/libpng")->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Tolm;
@@ -132,7 +133,9 @@ void Frame(benchmark::State& state, SurfaceLayout layout, bool in3D)
         state.SkipWithError("no display");
         return;
     }
+    // A frame before the timing, as the game has drawn many: llvmpipe compiles its shaders then.
     int frame = 0;
+    stage.DrawFrame(frame++);
     for (auto _ : state) {
         stage.DrawFrame(frame++);
     }
@@ -183,7 +186,7 @@ void BM_OneBatchReference_x888(benchmark::State& state)
         quad(float((i * 37) % 736), float((i * 53) % 536), i < Sprites ? 64.0f : 16.0f);
     }
     Platform::DDSURFACEDESC2 desc;
-    for (auto _ : state) {
+    const auto draw = [&] {
         stage.display->d3d->EnsureScene();
         stage.display->d3d->PrepareTextures(*stage.sprite);
         device->DrawPrimitive(Platform::D3DPT_TRIANGLELIST, Platform::D3DFVF_TLVERTEX, vertices.data(),
@@ -191,6 +194,10 @@ void BM_OneBatchReference_x888(benchmark::State& state)
         stage.display->d3d->Flush();
         stage.display->drawSurface->Lock(nullptr, &desc, Platform::DDLOCK_WAIT | Platform::DDLOCK_READONLY);
         stage.display->drawSurface->Unlock(nullptr);
+    };
+    draw();
+    for (auto _ : state) {
+        draw();
     }
 }
 
@@ -245,8 +252,8 @@ public:
 private:
     SDL_Texture* Texture(MemoryImage& image, SDL_BlendMode mode)
     {
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 image.width, image.height);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (texture) {
             SDL_UpdateTexture(texture, nullptr, image.GetBits(), image.width * 4);
             SDL_SetTextureBlendMode(texture, mode);
@@ -303,6 +310,7 @@ void BM_RenderGeometryReference_x888(benchmark::State& state)
         return;
     }
     int frame = 0;
+    geometry.Draw(frame++);
     for (auto _ : state) {
         geometry.Draw(frame++);
     }
@@ -317,21 +325,41 @@ void BM_ReadBackOnly_x888(benchmark::State& state)
         return;
     }
     Platform::DDSURFACEDESC2 desc;
-    for (auto _ : state) {
+    const auto readBack = [&] {
         stage.display->d3d->EnsureScene();
         stage.display->GetScreenImage()->FillRect(Rect(0, 0, 1, 1), Color::White, 0);
         stage.display->d3d->Flush();
         stage.display->drawSurface->Lock(nullptr, &desc, Platform::DDLOCK_WAIT | Platform::DDLOCK_READONLY);
         stage.display->drawSurface->Unlock(nullptr);
+    };
+    readBack();
+    for (auto _ : state) {
+        readBack();
     }
 }
 
-} // namespace
+// Names are "frame/side"; the 3D and the software frames are rows of their own, each beside the
+// references drawing as it does.
+int RegisterAll()
+{
+    const std::pair<const char*, void (*)(benchmark::State&)> entries[] = {
+        {"frame_3d/ours", BM_Frame3D_x888},
+        {"frame_3d/ours_565", BM_Frame3D_565},
+        {"frame_3d/one_triangle_list", BM_OneBatchReference_x888},
+        {"frame_3d/read_back_only", BM_ReadBackOnly_x888},
+        {"frame_software/ours", BM_FrameSoftware_x888},
+        {"frame_software/ours_565", BM_FrameSoftware_565},
+        {"frame_software/sdl2_render_geometry", BM_RenderGeometryReference_x888},
+    };
+    for (const auto& [name, function] : entries) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    }
+    return 0;
+}
 
-BENCHMARK(BM_Frame3D_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Frame3D_565)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_FrameSoftware_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_FrameSoftware_565)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_OneBatchReference_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_RenderGeometryReference_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_ReadBackOnly_x888)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+const int registered = RegisterAll();
+
+} // namespace

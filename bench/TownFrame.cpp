@@ -19,6 +19,7 @@
 #include "screens/MenuScreen.h"
 #include "screens/TownUpgradeScreen.h"
 #include "support/DrawLog.h"
+#include "support/FrameRegistration.h"
 #include "support/ScratchFolder.h"
 #include "support/SteppedApp.h"
 #include "support/SurfaceScreen.h"
@@ -31,6 +32,8 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -256,26 +259,18 @@ void ScreenCopy(benchmark::State& state)
     state.SetLabel("memcpy of the 800 x 600 screen");
 }
 
-BENCHMARK(TownUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Ours, town, DrawTown)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OursOnSurface, town_x888, DrawTown, Platform::SurfaceLayout::Xrgb8888)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OursOnSurface, town_565, DrawTown, Platform::SurfaceLayout::Rgb565)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Sdl, town, DrawTown)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Pixman, town, DrawTown)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Ours, upgrade_screen, DrawUpgradeScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OursOnSurface, upgrade_screen_x888, DrawUpgradeScreen, Platform::SurfaceLayout::Xrgb8888)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OursOnSurface, upgrade_screen_565, DrawUpgradeScreen, Platform::SurfaceLayout::Rgb565)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Sdl, upgrade_screen, DrawUpgradeScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Pixman, upgrade_screen, DrawUpgradeScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Ours, menu_screen, DrawMenuScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OursOnSurface, menu_screen_x888, DrawMenuScreen, Platform::SurfaceLayout::Xrgb8888)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OursOnSurface, menu_screen_565, DrawMenuScreen, Platform::SurfaceLayout::Rgb565)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Sdl, menu_screen, DrawMenuScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Pixman, menu_screen, DrawMenuScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScreenCopy)->Unit(benchmark::kMicrosecond);
+int RegisterAll()
+{
+    AddMicroseconds("town_step_and_tick/ours", TownUpdate);
+    const std::pair<const char*, Drawing> draws[] = {
+        {"town", DrawTown}, {"upgrade_screen", DrawUpgradeScreen}, {"menu_screen", DrawMenuScreen}};
+    for (const auto& [name, draw] : draws) {
+        AddFrameSides(name, Ours, OursOnSurface, Sdl, Pixman, draw);
+    }
+    AddMicroseconds("screen_copy/memcpy", ScreenCopy);
+    return 0;
+}
+
+const int registered = RegisterAll();
 
 } // namespace

@@ -5,18 +5,17 @@
 //
 // Sources are a 64 x 64 sprite with a soft round edge, or a 400 x 300 "window" with a soft frame; the
 // destination is an opaque 800 x 600 screen. Sprites go to a new place each time, and the destination is
-// restored outside the timing once every place has been drawn on. The "px" counter is the area of the
-// drawn image after its transform.
+// restored outside the timing once every place has been drawn on. The "pixels_per_second" counter counts
+// the area of the drawn image after its transform.
 #include "core/Matrix.h"
 #include "graphics/MemoryImage.h"
+#include "support/FreshScreen.h"
 #include "support/References.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstring>
 #include <pixman.h>
-#include <random>
 #include <vector>
 
 using namespace Tolm;
@@ -39,16 +38,6 @@ std::vector<uint32_t> MakeSoftImage(int width, int height, double edge)
             pixels[std::size_t(y * width + x)] =
                 (alpha << 24) | (uint32_t(x * 255 / width) << 16) | (uint32_t(y * 255 / height) << 8) | 0x40;
         }
-    }
-    return pixels;
-}
-
-std::vector<uint32_t> MakeScreen()
-{
-    std::mt19937 random(7);
-    std::vector<uint32_t> pixels(std::size_t(ScreenWidth) * ScreenHeight);
-    for (uint32_t& p : pixels) {
-        p = 0xFF000000 | (uint32_t(random()) & 0x00FFFFFF);
     }
     return pixels;
 }
@@ -92,7 +81,7 @@ public:
         height = c.window ? 300 : 64;
         sourcePixels = MakeSoftImage(width, height, c.window ? 6 : 3);
         source.SetBits(sourcePixels.data(), width, height, true);
-        pristine = MakeScreen();
+        pristine = OpaqueNoise(ScreenWidth, ScreenHeight);
         dest.SetBits(pristine.data(), ScreenWidth, ScreenHeight, true);
         int step = c.window ? 0 : 140;
         for (int y = 40; step && y + 100 < ScreenHeight; y += step) {
@@ -112,9 +101,7 @@ public:
             return;
         }
         place = 0;
-        state.PauseTiming();
-        std::memcpy(dest.GetBits(), pristine.data(), pristine.size() * sizeof(uint32_t));
-        state.ResumeTiming();
+        RewriteUntimed(state, dest, pristine);
     }
 
     int DestWidth() const { return c.destWidth + frame % c.sizes; }
@@ -153,7 +140,8 @@ public:
 
 void SetPixelCounters(benchmark::State& state, const Scene& scene)
 {
-    state.counters["px"] = benchmark::Counter(scene.DrawnArea(), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pixels_per_second"] =
+        benchmark::Counter(scene.DrawnArea(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Ours(benchmark::State& state, Case c)

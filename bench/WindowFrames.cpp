@@ -123,8 +123,8 @@ void BM_OpenWindowOurs(benchmark::State& state)
         window.Draw(&g);
         benchmark::DoNotOptimize(scene.screen.bits.get());
     }
-    state.counters["px"] = benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight,
-                                              benchmark::Counter::kIsRate);
+    state.counters["pixels_per_second"] =
+        benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight, benchmark::Counter::kIsRate);
 }
 
 void BM_EffectHalfWayOurs(benchmark::State& state)
@@ -145,8 +145,8 @@ void BM_EffectHalfWayOurs(benchmark::State& state)
         effect.Draw(&g);
         benchmark::DoNotOptimize(scene.screen.bits.get());
     }
-    state.counters["px"] = benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight,
-                                              benchmark::Counter::kIsRate);
+    state.counters["pixels_per_second"] =
+        benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight, benchmark::Counter::kIsRate);
 }
 
 // SDL2's software renderer on the same pixels.
@@ -215,8 +215,8 @@ void BM_OpenWindowSdl(benchmark::State& state)
         sdl.Frame(SDL_Rect{200, 120, 400, 360}, true);
         benchmark::DoNotOptimize(scene.sdlScreen.bits.get());
     }
-    state.counters["px"] = benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight,
-                                              benchmark::Counter::kIsRate);
+    state.counters["pixels_per_second"] =
+        benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight, benchmark::Counter::kIsRate);
 }
 
 void BM_EffectHalfWaySdl(benchmark::State& state)
@@ -231,13 +231,13 @@ void BM_EffectHalfWaySdl(benchmark::State& state)
         sdl.Frame(SDL_Rect{230, 147, 340, 306}, false);
         benchmark::DoNotOptimize(scene.sdlScreen.bits.get());
     }
-    state.counters["px"] = benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight,
-                                              benchmark::Counter::kIsRate);
+    state.counters["pixels_per_second"] =
+        benchmark::Counter(double(state.iterations()) * ScreenWidth * ScreenHeight, benchmark::Counter::kIsRate);
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenWindowOurs);
-BENCHMARK(BM_OpenWindowSdl);
-BENCHMARK(BM_EffectHalfWayOurs);
-BENCHMARK(BM_EffectHalfWaySdl);
+BENCHMARK(BM_OpenWindowOurs)->Name("window_open/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenWindowSdl)->Name("window_open/sdl2_renderer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectHalfWayOurs)->Name("appear_effect_half_way/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectHalfWaySdl)->Name("appear_effect_half_way/sdl2_renderer")->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,11 @@
 // A frame's draws written down instead of drawn, and played again by the outside references: SDL2's
 // SDL_BlitSurface and pixman's composite, onto the same screen pixels. Every picture is placed at the
 // size ours drew it, unturned: a turned or stretched draw at its box's top-left at the scale ours gave
-// it (SDL_BlitScaled, nearest pixel; pixman's bilinear scale), a mesh whole at its source size; tinted
-// and blended or added as ours was. pixman takes the premultiplied pixels its operators expect and the
-// tint's alpha as a solid mask. A picture our images know to be opaque is copied by both, as ours copies
-// it. Fills are drawn as fills. Lines, spans and polygons are counted, not played.
+// it (SDL_BlitScaled, nearest pixel; pixman's bilinear scale), a mesh whole at its source size (or, for
+// pixman when asked, its own triangles: support/PixmanTriangles.h); tinted and blended or added as ours
+// was. pixman takes the premultiplied pixels its operators expect and the tint's alpha as a solid mask.
+// A picture our images know to be opaque is copied by both, as ours copies it. Fills are drawn as fills.
+// Lines, spans and polygons are counted, not played.
 #pragma once
 
 #include "core/Matrix.h"
@@ -12,6 +13,7 @@
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/Rect.h"
+#include "support/PixmanTriangles.h"
 #include "support/References.h"
 
 #include <SDL.h>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <pixman.h>
 #include <vector>
 
@@ -232,17 +235,31 @@ private:
     std::vector<SDL_Surface*> fills;
 };
 
-// Our pictures premultiplied for pixman, and a solid mask for each tint's alpha.
+// Our pictures premultiplied for pixman, and a solid mask for each tint's alpha. Given the frame's
+// meshes, a mesh's draw composites its own triangles instead of its whole picture, or their floor.
 class PixmanReplay
 {
 public:
-    PixmanReplay(const std::vector<DrawLog::Sprite>& frame, Tolm::MemoryImage& screen)
-        : frame(frame), target(WrapPixman(screen))
+    enum class Meshes
+    {
+        WholePicture,
+        Triangles,
+        TrianglesFloor,
+    };
+
+    PixmanReplay(const std::vector<DrawLog::Sprite>& frame, Tolm::MemoryImage& screen,
+                 const std::vector<DrawLog::Mesh>* meshes = nullptr, Meshes asked = Meshes::WholePicture)
+        : frame(frame), target(WrapPixman(screen)), floor(asked == Meshes::TrianglesFloor)
     {
         for (const DrawLog::Sprite& sprite : frame) {
             auto* image = dynamic_cast<Tolm::MemoryImage*>(sprite.source);
             if (image && !sources.count(image)) {
                 sources.try_emplace(image, *image);
+            }
+            if (meshes && asked != Meshes::WholePicture) {
+                triangles.push_back(image && sprite.mesh >= 0
+                                        ? Triangles((*meshes)[std::size_t(sprite.mesh)], *image, sprite.tint, screen)
+                                        : nullptr);
             }
             if (sprite.source && sprite.tint.alpha < 255 && !masks.count(sprite.tint.alpha)) {
                 const uint16_t alpha = uint16_t(sprite.tint.alpha * 257);
@@ -266,7 +283,8 @@ public:
 
     void Draw()
     {
-        for (const DrawLog::Sprite& sprite : frame) {
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            const DrawLog::Sprite& sprite = frame[i];
             const pixman_op_t op = sprite.drawMode == Tolm::DrawModeAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
             if (!sprite.source) {
                 const Tolm::Color& c = sprite.tint;
@@ -279,6 +297,14 @@ public:
             }
             auto found = sources.find(dynamic_cast<Tolm::MemoryImage*>(sprite.source));
             if (found == sources.end()) {
+                continue;
+            }
+            if (i < triangles.size() && triangles[i]) {
+                if (floor) {
+                    triangles[i]->DrawFloor(target);
+                } else {
+                    triangles[i]->Draw(target);
+                }
                 continue;
             }
             pixman_image_t* source = found->second.image;
@@ -304,6 +330,13 @@ public:
     }
 
 private:
+    std::unique_ptr<PixmanTriangles> Triangles(const DrawLog::Mesh& mesh, Tolm::MemoryImage& texture,
+                                               const Tolm::Color& tint, const Tolm::MemoryImage& screen)
+    {
+        return std::make_unique<PixmanTriangles>(mesh.vertices, sources.at(&texture).pixels.data(), texture.width,
+                                                 texture.height, mesh.bilinear, tint, screen.width, screen.height);
+    }
+
     struct Premultiplied
     {
         explicit Premultiplied(Tolm::MemoryImage& image) : pixels(size_t(image.width) * size_t(image.height))
@@ -328,4 +361,7 @@ private:
     pixman_image_t* target;
     std::map<Tolm::MemoryImage*, Premultiplied> sources;
     std::map<int, pixman_image_t*> masks;
+    // A mesh's triangles at its draw's place in the frame, when asked for.
+    std::vector<std::unique_ptr<PixmanTriangles>> triangles;
+    bool floor;
 };
