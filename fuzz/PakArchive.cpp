@@ -3,8 +3,9 @@
 // then added as an archive file to a file layer, and its entries are read through every operation.
 // An input holding the scratch folder's part separator is also two archives added one after the other:
 // where both hold a name, the file layer must give the second one's entry and bytes.
-#include "ScratchFolder.h"
 #include "core/PakArchive.h"
+
+#include "ScratchFolder.h"
 #include "core/PakInterface.h"
 
 #include <cstdio>

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::vector<std::string> kFiles = {"resources.xml", "pic.png", "_pic.png", "mask.gif",
+const std::vector<std::string> kFiles = {"resources.xml", "pic.png",  "_pic.png",  "mask.gif",
                                          "grid.tga",      "font.txt", "glyphs.png"};
 
 class LookingManager : public Tolm::ResourceManager

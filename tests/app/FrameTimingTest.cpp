@@ -8,8 +8,8 @@
 #include "widgets/WidgetManager.h"
 
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>

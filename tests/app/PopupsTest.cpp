@@ -237,7 +237,6 @@ TEST_F(PopupsTest, HardwareAccelerationSwitchedOnAsksWhetherToKeepIt)
     EXPECT_EQ(value.data, (std::vector<uint8_t>{1, 0, 0, 0}));
 }
 
-
 // A hardware test that passed vouches for 3D switched on: the choice is stored without a question.
 // A warning leaves the choice to the player.
 TEST_F(PopupsTest, APassedHardwareTestStoresTheChoiceWithoutAsking)

@@ -155,8 +155,7 @@ std::string LiveBoardFixture::Run(const std::string& script)
 uint64_t LiveBoardFixture::BoardHash() const
 {
     std::ostringstream state;
-    state << BoardText(*field) << Counters() << field->noMoveCounter << ' ' << field->comboCount << ' '
-          << field->tick;
+    state << BoardText(*field) << Counters() << field->noMoveCounter << ' ' << field->comboCount << ' ' << field->tick;
     PathStorage* path = PathStorage::Instance();
     int cx = 0;
     int cy = 0;

@@ -1,7 +1,6 @@
 // The live board played with the mouse through the widget manager: chains dragged, clicked and cut back,
 // input while hidden or on a moving brick, the right button, and the level's start, hiding and showing.
 #include "LiveBoardFixture.h"
-
 #include "board/BonusPanel.h"
 #include "board/FieldLive.h"
 #include "board/Level.h"
@@ -89,9 +88,8 @@ TEST_F(LiveBoardTest, InputBuildsReleasesAndDropsChains)
         {"a click on the chain's last brick releases it",
          "click 0 0\nmove 0 0\nmove 1 0\nmove 2 0\npress 2 0\nrelease 2 0", "", 6, 3,
          " SOUND_BLOCK_SELECT1 SOUND_BLOCK_SELECT2 SOUND_BLOCK_SELECT3 SOUND_CHAIN_EXPLODE_GOLD"},
-        {"a click elsewhere starts a new chain", "click 0 0\nmove 0 0\nmove 1 0\nmove 3 0\nclick 3 0\nmove 3 0",
-         " 3,0", 0, 0,
-         " SOUND_BLOCK_SELECT1 SOUND_BLOCK_SELECT2 SOUND_BLOCK_SELECT1"},
+        {"a click elsewhere starts a new chain", "click 0 0\nmove 0 0\nmove 1 0\nmove 3 0\nclick 3 0\nmove 3 0", " 3,0",
+         0, 0, " SOUND_BLOCK_SELECT1 SOUND_BLOCK_SELECT2 SOUND_BLOCK_SELECT1"},
         {"a drag with the button down ends click mode once two bricks are in",
          "click 0 0\nmove 0 0\nmove 1 0\npress -1 0\ndrag 2 0\nrelease 2 0", "", 6, 3,
          " SOUND_BLOCK_SELECT1 SOUND_BLOCK_SELECT2 SOUND_BLOCK_SELECT3 SOUND_CHAIN_EXPLODE_GOLD"},
@@ -102,8 +100,8 @@ TEST_F(LiveBoardTest, InputBuildsReleasesAndDropsChains)
         {"a press dragged over two bricks stays in click mode on release", "press 0 0\ndrag 0 0 1 0\nrelease 1 0",
          " 0,0 1,0", 0, 0, " SOUND_BLOCK_SELECT1 SOUND_BLOCK_SELECT2"},
         {"a brick of another kind does not join", "press 2 0\ndrag 2 0 3 0", " 2,0", 0, 0, " SOUND_BLOCK_SELECT1"},
-        {"the right button drops the chain", "press 0 0\ndrag 0 0 1 0 2 0\nrpress 2 0\nrrelease 2 0\nrelease 2 0",
-         "", 0, 0, " SOUND_BLOCK_SELECT1 SOUND_BLOCK_SELECT2 SOUND_BLOCK_SELECT3"},
+        {"the right button drops the chain", "press 0 0\ndrag 0 0 1 0 2 0\nrpress 2 0\nrrelease 2 0\nrelease 2 0", "",
+         0, 0, " SOUND_BLOCK_SELECT1 SOUND_BLOCK_SELECT2 SOUND_BLOCK_SELECT3"},
         {"a press off the board starts nothing", "press -1 0\nrelease -1 0", "", 0, 0, ""},
     };
     for (const InputCase& c : cases) {

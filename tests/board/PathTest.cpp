@@ -276,7 +276,13 @@ TEST_F(PathTest, EachArrowIsPlacedTurnedWobbledAndFramedByItsStep)
     const int insetX = (cell - arrow->GetFrameWidth()) / 2;
     const int insetY = (cell - arrow->GetFrameHeight()) / 2;
     const double phase = 1.3;
-    enum Way { kRight, kUp, kLeft, kDown };
+    enum Way
+    {
+        kRight,
+        kUp,
+        kLeft,
+        kDown
+    };
     const struct
     {
         int x, y;

@@ -1,6 +1,7 @@
 // The fault filter's platform side: which code each signal is reported under (the system's own
 // exception codes), and the signal stack every thread runs with.
 #include "platform/ExceptionFilter.h"
+
 #include "platform/SanitizerRuntime.h"
 
 #include <SDL.h>

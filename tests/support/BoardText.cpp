@@ -33,7 +33,6 @@ int BrickTypeOf(char c)
     return kBrickEmpty;
 }
 
-
 std::string BoardText(const FieldActions& board)
 {
     std::string text;

@@ -171,8 +171,7 @@ void FieldLive::Update()
     FieldGfx::Update();
     ++tick;
     if (hidden) {
-        if (hidePending && !IsBusy() && !TimerPanel::Instance()->IsOnScreen() &&
-            !TopPanel::Instance()->IsOnScreen()) {
+        if (hidePending && !IsBusy() && !TimerPanel::Instance()->IsOnScreen() && !TopPanel::Instance()->IsOnScreen()) {
             HideBoard(0);
             hidePending = false;
             BonusPanel::Instance()->SetGatesOpen(false);

@@ -85,12 +85,12 @@ constexpr int kBrickHintShift = 5;
 
 // Border, face, pressed face, hit mask, sign, sign glow.
 using RoundButtonImages = const char* const[6];
-constexpr RoundButtonImages kMenuButtonImages = {
-    "FIELD_BUTTON_MENU_BORDER",      "FIELD_BUTTON_MENU_BUTTON", "FIELD_BUTTON_MENU_BUTTON_DOWN",
-    "FIELD_BUTTON_MENU_BUTTON_MASK", "FIELD_BUTTON_MENU_SIGN",   "FIELD_BUTTON_MENU_SIGN_GLOW"};
-constexpr RoundButtonImages kTownButtonImages = {
-    "FIELD_BUTTON_EYE_BORDER",      "FIELD_BUTTON_EYE_BUTTON", "FIELD_BUTTON_EYE_BUTTON_DOWN",
-    "FIELD_BUTTON_EYE_BUTTON_MASK", "FIELD_BUTTON_EYE_SIGN",   "FIELD_BUTTON_EYE_SIGN_GLOW"};
+constexpr RoundButtonImages kMenuButtonImages = {"FIELD_BUTTON_MENU_BORDER",      "FIELD_BUTTON_MENU_BUTTON",
+                                                 "FIELD_BUTTON_MENU_BUTTON_DOWN", "FIELD_BUTTON_MENU_BUTTON_MASK",
+                                                 "FIELD_BUTTON_MENU_SIGN",        "FIELD_BUTTON_MENU_SIGN_GLOW"};
+constexpr RoundButtonImages kTownButtonImages = {"FIELD_BUTTON_EYE_BORDER",      "FIELD_BUTTON_EYE_BUTTON",
+                                                 "FIELD_BUTTON_EYE_BUTTON_DOWN", "FIELD_BUTTON_EYE_BUTTON_MASK",
+                                                 "FIELD_BUTTON_EYE_SIGN",        "FIELD_BUTTON_EYE_SIGN_GLOW"};
 
 bool CheatKeys()
 {
@@ -110,8 +110,8 @@ std::unique_ptr<GameFieldButton> MakeRoundButton(int id, Tolm::ButtonListener* l
     for (std::size_t i = 0; i < std::size(ids); ++i) {
         images[i] = GetImageById(ids[i]);
     }
-    auto button =
-        std::make_unique<GameFieldButton>(id, listener, images[0], images[1], images[2], images[3], images[4], images[5]);
+    auto button = std::make_unique<GameFieldButton>(id, listener, images[0], images[1], images[2], images[3], images[4],
+                                                    images[5]);
     button->Move(x, y);
     return button;
 }
@@ -592,7 +592,8 @@ void GameScreen::UpdateHints()
         int x = 0;
         int y = 0;
         const FieldLive* board = FieldLive::RegisteredInstance();
-        if (ProbeCells(kLockProbes, [board](int cx, int cy) { return board->IsCellLocked(cx, cy); }, x, y)) {
+        const auto locked = [board](int cx, int cy) { return board->IsCellLocked(cx, cy); };
+        if (ProbeCells(kLockProbes, locked, x, y)) {
             ShowHintAtCell(kHintLockedCell, x, y);
         }
     }
@@ -621,8 +622,8 @@ void GameScreen::TryBrickHint(int brickType, int hintType)
     int x = 0;
     int y = 0;
     const FieldLive* board = FieldLive::RegisteredInstance();
-    if (ProbeCells(kBrickProbes, [board, brickType](int cx, int cy) { return board->GetBrickType(cx, cy) == brickType; },
-                   x, y)) {
+    const auto ofType = [board, brickType](int cx, int cy) { return board->GetBrickType(cx, cy) == brickType; };
+    if (ProbeCells(kBrickProbes, ofType, x, y)) {
         ShowHintAtCell(hintType, x, y);
     }
 }

@@ -148,6 +148,6 @@ void UpgradePanelContinueButton::Draw(Tolm::Graphics* g)
     const bool pressed = IsButtonDown();
     g->DrawImage(pressed && downImage ? downImage : buttonImage, 0, 0);
     DrawPanelLabel(g, Tolm::GetLocalizedText("but_upgrade_continue"), width / 2 + kContinueShift,
-              kContinueBaseline + (pressed ? 1 : 0));
+                   kContinueBaseline + (pressed ? 1 : 0));
     DrawHoverMask(g, mask, hover);
 }

@@ -17,8 +17,8 @@
 #include "platform/DesktopWindow.h"
 #include "platform/DirectSound.h"
 #include "platform/Process.h"
-#include "platform/SystemInfo.h"
 #include "platform/SanitizerRuntime.h"
+#include "platform/SystemInfo.h"
 #include "platform/ThreadStack.h"
 #include "platform/Window.h"
 
