@@ -80,6 +80,7 @@ else
     cmake --preset "$preset" >/dev/null
 fi
 cmake --build --preset "$preset"
+.ci/format || failures+=("format: clang-format -i on the files named")
 
 sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT
