@@ -6,6 +6,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelReference.h"
 #include "graphics/RotationReference.h"
+#include "graphics/StretchReference.h"
 #include "graphics/TexVertex.h"
 
 #include <algorithm>
@@ -553,7 +554,7 @@ TEST_F(LockedDrawingTest, MirroredStretchesShowTheSourceFromTheRight)
     EXPECT_EQ(Changed(*narrow, 0).size(), 1u);
 }
 
-TEST_F(LockedDrawingTest, StretchesTakeTheBlitterTheLockedLoopsOrATemporaryImage)
+TEST_F(LockedDrawingTest, StretchesTakeTheBlitterTheLockedLoopsOrAFilteredPicture)
 {
     InitOn(SurfaceLayout::Xrgb8888);
     auto source = std::make_unique<DDImage>(display.get());
@@ -582,7 +583,7 @@ TEST_F(LockedDrawingTest, StretchesTakeTheBlitterTheLockedLoopsOrATemporaryImage
     EXPECT_EQ(ValueAt(*keyed, 2, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(ValueAt(*keyed, 3, 1) & 0xFFFFFF, 0xFF0000u);
 
-    // Area-filtered onto an opaque image: stretched untinted into a temporary image, then blitted with the
+    // Area-filtered onto an opaque image: stretched untinted into a picture of its own, then blitted with the
     // colour once.
     auto filtered = Target(4, 4, 0);
     filtered->StretchBlit(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(255, 0, 0), 0,
@@ -881,25 +882,41 @@ TEST_F(LockedDrawingTest, NearestStretchesOntoThirtyTwoBitsFollowTheSurfaceRules
     }
 }
 
+namespace {
+
+// A surface layout as the tests below work it out: per channel (red, green, blue) its width and position,
+// and the spread mask of 5-6-5 and 5-5-5 (0 for channel by channel).
+struct LayoutChannels
+{
+    SurfaceLayout layout;
+    int bits[3];
+    int shift[3];
+    uint32_t spread;
+
+    // The display-format word: each channel times (alpha + 1) / 256, cut to the layout's width.
+    uint32_t Native(uint32_t p) const
+    {
+        uint32_t value = p & 0xFF000000;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t channel = ((((p >> (16 - 8 * c)) & 0xFF) * ((p >> 24) + 1)) >> 8) >> (8 - bits[c]);
+            value |= channel << shift[c];
+        }
+        return value;
+    }
+};
+
+} // namespace
+
 // Blits and nearest stretches onto every 16-bit layout go to the blend kernels a run at a time (the suite
 // runs under every kernel set): rows wide enough for whole vector blocks and their tails, from direct,
 // palette and clear-or-opaque pictures (the last copied when untinted), untinted, grey and tinted, every
 // pixel worked out from the layout's rule, the clear source pixels leaving theirs as they were.
 TEST_F(LockedDrawingTest, BlitsAndStretchesOntoSixteenBitsFollowEachLayoutsRule)
 {
-    struct Layout
-    {
-        SurfaceLayout layout;
-        // Per channel (red, green, blue): its width and position.
-        int bits[3];
-        int shift[3];
-        // The spread mask of 5-6-5 and 5-5-5, 0 for channel by channel.
-        uint32_t spread;
-    };
-    const Layout layouts[] = {{SurfaceLayout::Rgb565, {5, 6, 5}, {11, 5, 0}, 0x07E0F81F},
-                              {SurfaceLayout::Rgb555, {5, 5, 5}, {10, 5, 0}, 0x03E07C1F},
-                              {SurfaceLayout::Bgr565, {5, 6, 5}, {0, 5, 11}, 0x07E0F81F},
-                              {SurfaceLayout::Xrgb4444, {4, 4, 4}, {8, 4, 0}, 0}};
+    const LayoutChannels layouts[] = {{SurfaceLayout::Rgb565, {5, 6, 5}, {11, 5, 0}, 0x07E0F81F},
+                                      {SurfaceLayout::Rgb555, {5, 5, 5}, {10, 5, 0}, 0x03E07C1F},
+                                      {SurfaceLayout::Bgr565, {5, 6, 5}, {0, 5, 11}, 0x07E0F81F},
+                                      {SurfaceLayout::Xrgb4444, {4, 4, 4}, {8, 4, 0}, 0}};
     constexpr int Width = 45;
     constexpr int Height = 5;
     std::vector<uint32_t> mixed = MixedPixels(Width, Height, 40, 21);
@@ -909,7 +926,7 @@ TEST_F(LockedDrawingTest, BlitsAndStretchesOntoSixteenBitsFollowEachLayoutsRule)
         p = p >> 24 >= 128 ? p | 0xFF000000 : p & 0x00FFFFFF;
     }
     std::mt19937 random(23);
-    for (const Layout& l : layouts) {
+    for (const LayoutChannels& l : layouts) {
         SCOPED_TRACE(int(l.layout));
         InitOn(l.layout);
         auto direct = Source(mixed, Width);
@@ -920,15 +937,6 @@ TEST_F(LockedDrawingTest, BlitsAndStretchesOntoSixteenBitsFollowEachLayoutsRule)
         for (int c = 0; c < 3; ++c) {
             masks[c] = ((1u << l.bits[c]) - 1) << l.shift[c];
         }
-        // The display-format word: each channel times (alpha + 1) / 256, cut to the layout's width.
-        auto native = [&](uint32_t p) {
-            uint32_t value = p & 0xFF000000;
-            for (int c = 0; c < 3; ++c) {
-                uint32_t channel = ((((p >> (16 - 8 * c)) & 0xFF) * ((p >> 24) + 1)) >> 8) >> (8 - l.bits[c]);
-                value |= channel << l.shift[c];
-            }
-            return value;
-        };
         for (const Color& color : {Color::White, Color(200, 200, 200, 160), Color(200, 100, 30, 180)}) {
             const bool white = ColorEquals(color, Color::White);
             const uint32_t ta = uint32_t(color.alpha);
@@ -980,7 +988,7 @@ TEST_F(LockedDrawingTest, BlitsAndStretchesOntoSixteenBitsFollowEachLayoutsRule)
                         if (x >= to.x && x < to.x + to.width && y >= to.y && y < to.y + to.height) {
                             int64_t sx = stretch ? (x - to.x) * stepX >> 16 : x - to.x;
                             int64_t sy = stretch ? (y - to.y) * stepY >> 16 : y - to.y;
-                            uint32_t s = native(pixels[std::size_t(sy * Width + sx)]);
+                            uint32_t s = l.Native(pixels[std::size_t(sy * Width + sx)]);
                             wanted = stretch ? stretched(s, d) : blended(s, d);
                         }
                         ASSERT_EQ(v, wanted)
@@ -1142,5 +1150,168 @@ TEST_F(LockedDrawingTest, ASceneDrawnIntoEveryLayoutMatchesTheSceneDrawnInMemory
         EXPECT_GT(differing, width * height / 16) << "the scene was drawn";
         // The cell's clear corner stays exactly as it was.
         EXPECT_EQ(drawn[0], before[0]);
+    }
+}
+
+namespace {
+
+// What a surface pixel d becomes under the stretched picture's display-format word s, by the layout's
+// rule for the colour and mode; `opaqueRun`: s lies in a run of 64 or more opaque pixels of its row.
+uint32_t SmoothStretchRule(const LayoutChannels& l, const Color& color, int mode, uint32_t s, uint32_t d,
+                           bool opaqueRun)
+{
+    const bool white = ColorEquals(color, Color::White);
+    const uint32_t ta = uint32_t(color.alpha);
+    const uint32_t tint[3] = {uint32_t(color.red) * ta / 255, uint32_t(color.green) * ta / 255,
+                              uint32_t(color.blue) * ta / 255};
+    const bool grey = tint[0] == tint[1] && tint[1] == tint[2];
+    uint32_t masks[3];
+    for (int c = 0; c < 3; ++c) {
+        masks[c] = ((1u << l.bits[c]) - 1) << l.shift[c];
+    }
+    if (mode == 1) {
+        if ((s & 0x00FFFFFF) == 0) {
+            return d;
+        }
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t sc = (s & masks[c]) >> l.shift[c];
+            uint32_t dc = (d & masks[c]) >> l.shift[c];
+            out |= std::min(dc + (white ? sc : sc * tint[c] >> 8), masks[c] >> l.shift[c]) << l.shift[c];
+        }
+        return out;
+    }
+    if (s >> 24 == 0) {
+        return d;
+    }
+    if (opaqueRun && ta == 255) {
+        if (white) {
+            return l.spread ? s & 0xFFFF : s;
+        }
+        if (grey && l.spread) {
+            return PixelReference::FoldOf((PixelReference::SpreadOf(s & 0xFFFF, l.spread) * (tint[0] >> 3)) >> 5 &
+                                          l.spread);
+        }
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            out += (tint[c] * (s & masks[c]) >> 8) & masks[c];
+        }
+        return out;
+    }
+    if (!l.spread) {
+        return white ? PixelReference::BlendPremultiplied(s, d)
+                     : PixelReference::BlendPremultipliedTinted(s, d, tint[0], tint[1], tint[2], ta);
+    }
+    if (white) {
+        return PixelReference::Spread16White(s, d, l.spread);
+    }
+    if (grey) {
+        return PixelReference::Spread16Grey(s, d, l.spread, tint[0] >> 3, ta);
+    }
+    return PixelReference::Masked16Tinted(s, d, {{masks[0], tint[0]}, {masks[1], tint[1]}, {masks[2], tint[2]}}, ta);
+}
+
+} // namespace
+
+// Area-filtered stretches onto 5-6-5, 5-5-5 and x8-8-8 (the suite runs under every kernel set) draw the
+// filter's picture over clear (StretchReference), its colours divided back out of their alpha with
+// rounding, each pixel made the display's word (its colour times (alpha + 1) / 256, cut to the layout)
+// and laid down by the layout's rule for the colour and mode, as a blit of that picture is: enlarged,
+// shrunk and clipped, from a picture of every alpha and from an opaque one, untinted, faded as the bricks
+// fade, grey, tinted, opaque or not, blended and added.
+TEST_F(LockedDrawingTest, SmoothStretchesFollowTheLayoutsRulesForTheFilteredPicture)
+{
+    const LayoutChannels layouts[] = {{SurfaceLayout::Rgb565, {5, 6, 5}, {11, 5, 0}, 0x07E0F81F},
+                                      {SurfaceLayout::Rgb555, {5, 5, 5}, {10, 5, 0}, 0x03E07C1F},
+                                      {SurfaceLayout::Xrgb8888, {8, 8, 8}, {16, 8, 0}, 0}};
+    constexpr int Width = 20;
+    constexpr int Height = 10;
+    constexpr int TargetWidth = 80;
+    constexpr int TargetHeight = 40;
+    const std::vector<uint32_t> mixed = MixedPixels(Width, Height, 40, 31);
+    const std::vector<uint32_t> opaque = [&] {
+        std::vector<uint32_t> pixels = mixed;
+        for (uint32_t& p : pixels) {
+            p |= 0xFF000000;
+        }
+        return pixels;
+    }();
+    struct Placing
+    {
+        Rect to;
+        Rect clip;
+    };
+    const Rect all(0, 0, TargetWidth, TargetHeight);
+    const Placing placings[] = {
+        {Rect(3, 2, 70, 23), all}, {Rect(5, 4, 13, 7), all}, {Rect(-6, 20, 60, 30), Rect(2, 0, 70, 37)}};
+    const Color colors[] = {Color::White, Color(255, 255, 255, 128), Color(200, 200, 200), Color(200, 100, 30, 180),
+                            Color(200, 100, 30)};
+    std::mt19937 random(41);
+    for (const LayoutChannels& l : layouts) {
+        SCOPED_TRACE(int(l.layout));
+        InitOn(l.layout);
+        // The filter's pixel over clear has its colour times its alpha over 256: divided back, rounded.
+        auto straight = [](uint32_t p) {
+            uint32_t a = p >> 24;
+            if (a == 0 || a == 255) {
+                return p;
+            }
+            uint32_t out = a << 24;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                out |= std::min<uint32_t>((((p >> shift) & 0xFF) * 255 + a / 2) / a, 255) << shift;
+            }
+            return out;
+        };
+        for (const std::vector<uint32_t>* pixels : {&mixed, &opaque}) {
+            auto source = Source(*pixels, Width);
+            StretchReference::Picture from{Width, Height, *pixels};
+            for (const Placing& placing : placings) {
+                StretchReference::Picture filtered{TargetWidth, TargetHeight,
+                                                   std::vector<uint32_t>(TargetWidth * TargetHeight, 0)};
+                ASSERT_TRUE(StretchReference::Stretch(
+                    filtered, from, {placing.to.x, placing.to.y, placing.to.width, placing.to.height},
+                    {0, 0, Width, Height}, {placing.clip.x, placing.clip.y, placing.clip.width, placing.clip.height},
+                    true, false));
+                // Per pixel: whether it lies in a run of 64 or more opaque pixels of its row.
+                std::vector<bool> opaqueRun(filtered.pixels.size(), false);
+                for (int y = 0; y < TargetHeight; ++y) {
+                    for (int x = 0; x < TargetWidth;) {
+                        int end = x;
+                        while (end < TargetWidth && filtered.At(end, y) >> 24 == 255) {
+                            ++end;
+                        }
+                        for (int i = x; i < end && end - x >= 64; ++i) {
+                            opaqueRun[std::size_t(y * TargetWidth + i)] = true;
+                        }
+                        x = std::max(end, x + 1);
+                    }
+                }
+                for (const Color& color : colors) {
+                    for (int mode : {0, 1}) {
+                        auto target = Target(TargetWidth, TargetHeight, 0);
+                        std::vector<uint32_t> before(filtered.pixels.size());
+                        ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                            v = uint32_t(random()) & (l.spread ? 0xFFFF : 0xFFFFFFFF);
+                            before[std::size_t(y * TargetWidth + x)] = v;
+                        });
+                        target->StretchBlit(source.get(), placing.to, Rect(0, 0, Width, Height), placing.clip, color,
+                                            mode, false);
+                        int changed = 0;
+                        ForEachValue(*target, [&](uint32_t& v, int x, int y) {
+                            std::size_t i = std::size_t(y * TargetWidth + x);
+                            uint32_t s = l.Native(straight(filtered.pixels[i]));
+                            uint32_t wanted = SmoothStretchRule(l, color, mode, s, before[i], opaqueRun[i]);
+                            changed += v != before[i] ? 1 : 0;
+                            ASSERT_EQ(v, wanted)
+                                << "at " << x << ", " << y << " into " << placing.to.x << "," << placing.to.y << " "
+                                << placing.to.width << "x" << placing.to.height << " tint " << color.red << ","
+                                << color.green << "," << color.blue << "," << color.alpha << " mode " << mode
+                                << (pixels == &opaque ? " opaque" : " mixed");
+                        });
+                        EXPECT_GT(changed, placing.to.width * placing.to.height / 8) << "the picture was drawn";
+                    }
+                }
+            }
+        }
     }
 }

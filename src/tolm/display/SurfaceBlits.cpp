@@ -1,7 +1,8 @@
 // Unscaled blits into a surface image's locked surface, in the surface's own pixel format: the normal
 // blit's four ways (a source drawn uncached, a surface-to-surface DirectDraw blit, a copy, and the blend
-// along the source's drawn spans), the additive blit along its non-black runs, the mirrored pair, and the
-// matrix and triangle draws handed to the triangle rasterizer with the surface's format code.
+// along the source's drawn spans), the additive blit along its non-black runs, the mirrored pair, a picture
+// given as display-format words, and the matrix and triangle draws handed to the triangle rasterizer with
+// the surface's format code.
 #include "core/Matrix.h"
 #include "display/D3DInterface.h"
 #include "display/DDImage.h"
@@ -9,10 +10,12 @@
 #include "display/SurfaceDrawing.h"
 #include "graphics/BlendKernels.h"
 #include "graphics/DrawnSpans.h"
+#include "graphics/RunTable.h"
 #include "graphics/SoftwareDraw.h"
 #include "rasterizer/TriangleRoutineTable.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -289,6 +292,16 @@ std::optional<int> TriangleFormatOf(const DDPIXELFORMAT& format)
     return std::nullopt;
 }
 
+// Normal mode along a source's drawn spans, by the rule of the surface and the colour (clamped).
+template <BlitFacing Facing, typename Source>
+void BlendSpansByRule(const LockedSurface& surface, const BlitArea& area, int sourceWidth, const Source& source,
+                      const DrawnSpans& spans, const Color& tint)
+{
+    WithNormalRule(surface, tint, [&](const auto& rule) {
+        BlendAlongSpans<Facing>(surface, area, sourceWidth, source, spans, rule, tint.alpha == 255);
+    });
+}
+
 template <BlitFacing Facing>
 void BlendAlongDrawnSpans(DDImage& image, MemoryImage& source, int x, int y, const Rect& sourceRect, const Color& color)
 {
@@ -302,12 +315,38 @@ void BlendAlongDrawnSpans(DDImage& image, MemoryImage& source, int x, int y, con
         if (!spans) {
             return;
         }
-        WithNormalRule(surface, tint, [&](const auto& rule) {
-            WithSourceForm(source, image.display->GetPixelFormat(), [&](const auto& form) {
-                BlendAlongSpans<Facing>(surface, area, source.width, form, *spans, rule, tint.alpha == 255);
-            });
+        WithSourceForm(source, image.display->GetPixelFormat(), [&](const auto& form) {
+            BlendSpansByRule<Facing>(surface, area, source.width, form, *spans, tint);
         });
     });
+}
+
+// Additive along a source's non-black runs, by the rule of the surface and the colour (clamped).
+template <BlitFacing Facing, typename Source>
+void AddRunsByRule(const LockedSurface& surface, const BlitArea& area, int sourceWidth, const Source& source,
+                   const uint8_t* runs, const Color& tint)
+{
+    auto add = [&](const auto& rule) { AddAlongRuns<Facing>(surface, area, sourceWidth, source, runs, rule); };
+    bool white = ColorEquals(tint, Color::White);
+    ScaledTint scaled = ScaleTint(tint);
+    std::optional<BlendTint> placed = surface.depth == 32 ? TintByBytes(surface, scaled) : std::nullopt;
+    const BlendKernels& kernels = ActiveBlendKernels();
+    if (surface.depth == 16) {
+        white ? add(AddWhite<uint16_t>{surface.red, surface.green, surface.blue})
+              : add(AddTinted<uint16_t>{surface.red, surface.green, surface.blue, scaled});
+    } else if (placed && white) {
+        if constexpr (Facing == BlitFacing::Plain && std::is_same_v<Source, DirectSource>) {
+            AddAcrossShortBlackRuns(surface, area, sourceWidth, source, runs, kernels.addOntoSurface);
+        } else {
+            add(AddWhite<uint32_t>{surface.red, surface.green, surface.blue});
+        }
+    } else if (placed) {
+        add(KernelAdd<AddTinted<uint32_t>>{
+            {surface.red, surface.green, surface.blue, scaled}, kernels.addTinted, *placed});
+    } else {
+        white ? add(AddWhite<uint32_t>{surface.red, surface.green, surface.blue})
+              : add(AddTinted<uint32_t>{surface.red, surface.green, surface.blue, scaled});
+    }
 }
 
 template <BlitFacing Facing>
@@ -323,41 +362,15 @@ void AddAlongNonBlackRuns(DDImage& image, Image* source, int x, int y, const Rec
     }
     memorySource->UpdateAlphaFlags();
     Color tint = ClampColor(color);
-    bool white = ColorEquals(tint, Color::White);
     DrawOnLockedSurface(image, [&](const LockedSurface& surface) {
         PixelFormat format = image.display->GetPixelFormat();
         const uint8_t* runs = memorySource->GetAdditiveRuns(format);
         if (!runs) {
             return;
         }
-        auto add = [&](const auto& rule) {
-            WithSourceForm(*memorySource, format, [&](const auto& form) {
-                AddAlongRuns<Facing>(surface, area, memorySource->width, form, runs, rule);
-            });
-        };
-        ScaledTint scaled = ScaleTint(tint);
-        std::optional<BlendTint> placed = surface.depth == 32 ? TintByBytes(surface, scaled) : std::nullopt;
-        const BlendKernels& kernels = ActiveBlendKernels();
-        if (surface.depth == 16) {
-            white ? add(AddWhite<uint16_t>{surface.red, surface.green, surface.blue})
-                  : add(AddTinted<uint16_t>{surface.red, surface.green, surface.blue, scaled});
-        } else if (placed && white) {
-            WithSourceForm(*memorySource, format, [&](const auto& form) {
-                if constexpr (Facing == BlitFacing::Plain &&
-                              std::is_same_v<std::decay_t<decltype(form)>, DirectSource>) {
-                    AddAcrossShortBlackRuns(surface, area, memorySource->width, form, runs, kernels.addOntoSurface);
-                } else {
-                    AddAlongRuns<Facing>(surface, area, memorySource->width, form, runs,
-                                         AddWhite<uint32_t>{surface.red, surface.green, surface.blue});
-                }
-            });
-        } else if (placed) {
-            add(KernelAdd<AddTinted<uint32_t>>{
-                {surface.red, surface.green, surface.blue, scaled}, kernels.addTinted, *placed});
-        } else {
-            white ? add(AddWhite<uint32_t>{surface.red, surface.green, surface.blue})
-                  : add(AddTinted<uint32_t>{surface.red, surface.green, surface.blue, scaled});
-        }
+        WithSourceForm(*memorySource, format, [&](const auto& form) {
+            AddRunsByRule<Facing>(surface, area, memorySource->width, form, runs, tint);
+        });
     });
 }
 
@@ -423,6 +436,30 @@ void DrawWithTriangleFormat(DDImage& image, Draw draw)
 }
 
 } // namespace
+
+void BlitDisplayWords(DDImage& image, const uint32_t* words, const Rect& dest, const Color& color, int drawMode)
+{
+    if (image.noReadBack || IsEmpty(dest)) {
+        return;
+    }
+    BlitArea area{dest, 0, 0};
+    DirectSource source{words};
+    Color tint = ClampColor(color);
+    if (drawMode == DrawModeNormal) {
+        DrawnSpans spans(dest.width, dest.height, [words](std::size_t i) { return words[i] >> 24; });
+        DrawOnLockedSurface(image, [&](const LockedSurface& surface) {
+            BlendSpansByRule<BlitFacing::Plain>(surface, area, dest.width, source, spans, tint);
+        });
+    } else if (drawMode == DrawModeAdditive) {
+        std::unique_ptr<uint8_t[]> runs =
+            BuildRuns(dest.width, dest.height, [words](std::size_t i) { return (words[i] & 0x00FFFFFF) == 0; });
+        if (runs) {
+            DrawOnLockedSurface(image, [&](const LockedSurface& surface) {
+                AddRunsByRule<BlitFacing::Plain>(surface, area, dest.width, source, runs.get(), tint);
+            });
+        }
+    }
+}
 
 void DDImage::BlitNormal(Image* source, int x, int y, const Rect& sourceRect, const Color& color)
 {

@@ -1,6 +1,7 @@
 // What the drawing into locked surfaces shares: the lock around a draw, the tint as the rules take it,
 // the 32-bit rules that the blend kernels compute a run at a time, the two forms a source's display-format
-// words come in, and the walk along a destination row in either direction.
+// words come in, the blit of a picture given as such words, and the walk along a destination row in either
+// direction.
 #pragma once
 
 #include "display/DDImage.h"
@@ -137,6 +138,10 @@ inline std::optional<BlendTint> TintByBytes(const LockedSurface& surface, const 
     }
     return found == 7 ? std::optional<BlendTint>(placed) : std::nullopt;
 }
+
+// A picture given as display-format words, `dest`'s width to a row, blitted with the colour and mode to
+// `dest` (inside the image) as an image of those words would be.
+void BlitDisplayWords(DDImage& image, const uint32_t* words, const Rect& dest, const Color& color, int drawMode);
 
 // Pixel i of a destination row, counted from its first pixel to the right or, mirrored, to the left.
 template <typename Pixel, BlitFacing Facing>

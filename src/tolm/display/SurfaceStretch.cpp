@@ -1,7 +1,7 @@
 // Stretched blits into a surface image's locked surface: DirectDraw's blitter for opaque, untinted
 // copies between surfaces, nearest-pixel loops stepping in 16.16 fixed point over the source's
 // display-format words, plain or from right to left (on 32 bits, plain rows of samples go to the blend
-// kernels), and the area filter through a temporary image.
+// kernels), and the area filter through a picture of display-format words.
 #include "display/D3DInterface.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
@@ -193,38 +193,49 @@ void StretchBySurfaceBlt(DDImage& image, DDImage& source, const Rect& dest, cons
     }
 }
 
-// The area filter lays its samples over the clear temporary image as over an opaque one: each colour
-// comes out multiplied by its alpha, and is divided back before the temporary is blitted.
-void TakeColoursOutOfAlpha(MemoryImage& image)
+// The area filter lays its samples over clear pixels as over opaque ones: each colour comes out multiplied
+// by its alpha a, and is divided back, rounded, before the picture is made the display's words, which
+// multiply it by (a + 1) / 256. Both steps at once, per alpha and channel value.
+const uint8_t* ChannelsOutOfAndIntoAlpha()
 {
-    uint32_t* pixels = image.GetBits();
-    if (!pixels) {
-        return;
-    }
-    for (std::size_t i = 0; i < image.GetPixelCount(); ++i) {
-        uint32_t alpha = pixels[i] >> 24;
-        if (alpha == 0 || alpha == 255) {
-            continue;
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> values(256 * 256);
+        for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+            for (uint32_t c = 0; c < 256; ++c) {
+                uint32_t straight =
+                    alpha == 0 || alpha == 255 ? c : std::min<uint32_t>((c * 255 + alpha / 2) / alpha, 255);
+                values[alpha * 256 + c] = uint8_t(straight * (alpha + 1) >> 8);
+            }
         }
-        auto channel = [&](int shift) {
-            uint32_t c = (pixels[i] >> shift) & 0xFF;
-            return std::min<uint32_t>((c * 255 + alpha / 2) / alpha, 255) << shift;
-        };
-        pixels[i] = alpha << 24 | channel(16) | channel(8) | channel(0);
-    }
-    image.NoteBitsChanged();
+        return values;
+    }();
+    return table.data();
 }
 
-// The area filter draws untinted into a temporary image; the colour and the mode apply once, when that
-// is blitted.
-void StretchThroughTemporary(DDImage& image, MemoryImage& source, const Rect& dest, const RectD& area,
-                             const Color& color, int drawMode)
+// A pixel of the filter's picture as the display's word: its channels through the table, then cut to the
+// display's layout, the alpha kept.
+uint32_t FilteredToNative(uint32_t pixel, const PixelFormat& format, const uint8_t* table)
 {
-    MemoryImage temporary(*image.registry);
-    temporary.Create(dest.width, dest.height);
-    temporary.StretchBlitSmooth(source, Rect(0, 0, dest.width, dest.height), area, Color::White, DrawModeNormal);
-    TakeColoursOutOfAlpha(temporary);
-    image.Blit(&temporary, dest.x, dest.y, Rect(0, 0, dest.width, dest.height), color, drawMode);
+    const uint8_t* row = table + (pixel >> 24) * 256;
+    uint32_t channels =
+        uint32_t(row[(pixel >> 16) & 0xFF]) << 16 | uint32_t(row[(pixel >> 8) & 0xFF]) << 8 | row[pixel & 0xFF];
+    return (format.ToNative(0xFF000000 | channels) & 0x00FFFFFF) | (pixel & 0xFF000000);
+}
+
+// The area filter draws untinted into pixels of its own, kept between draws, which become the display's
+// words; the colour and the mode apply once, when those are blitted.
+void StretchThroughWords(DDImage& image, MemoryImage& source, const Rect& dest, const RectD& area, const Color& color,
+                         int drawMode)
+{
+    static thread_local std::vector<uint32_t> words;
+    words.assign(std::size_t(dest.width) * std::size_t(dest.height), 0);
+    MemoryImage::StretchSmoothOnto(source, area, words.data(), std::size_t(dest.width), dest.width, dest.height, false);
+    const PixelFormat format = image.display->GetPixelFormat();
+    const uint8_t* table = ChannelsOutOfAndIntoAlpha();
+    for (uint32_t& word : words) {
+        word = FilteredToNative(word, format, table);
+    }
+    BlitDisplayWords(image, words.data(), dest, color, drawMode);
     image.DiscardMemoryCopies();
 }
 
@@ -256,7 +267,7 @@ void DDImage::StretchBlit(Image* source, const Rect& destRect, const Rect& sourc
     }
     if (!fast) {
         if (memorySource) {
-            StretchThroughTemporary(*this, *memorySource, dest, area, color, drawMode);
+            StretchThroughWords(*this, *memorySource, dest, area, color, drawMode);
         }
         return;
     }

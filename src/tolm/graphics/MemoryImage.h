@@ -127,6 +127,10 @@ public:
                             Rect& clippedDest);
     void StretchBlitSmooth(MemoryImage& source, const Rect& clippedDest, const RectD& sourceRect, const Color& color,
                            int drawMode);
+    // The area filter of `sourceRect` of `source` over any block of pixels: `destHeight` rows of `destWidth`
+    // from `pixels`, `stride` pixels apart. `readFromCopy`: the block lies in the source itself.
+    static void StretchSmoothOnto(MemoryImage& source, const RectD& sourceRect, uint32_t* pixels, std::size_t stride,
+                                  int destWidth, int destHeight, bool readFromCopy);
     void StretchBlitFast(MemoryImage& source, const Rect& clippedDest, const RectD& sourceRect, const Color& color,
                          int drawMode);
 

@@ -395,6 +395,17 @@ bool MemoryImage::ClipStretch(const Rect& sourceRect, const Rect& clipRect, cons
 void MemoryImage::StretchBlitSmooth(MemoryImage& source, const Rect& clippedDest, const RectD& sourceRect, const Color&,
                                     int)
 {
+    if (uint32_t* pixels = GetBits()) {
+        StretchSmoothOnto(source, sourceRect,
+                          pixels + std::size_t(clippedDest.y) * std::size_t(width) + std::size_t(clippedDest.x),
+                          std::size_t(width), clippedDest.width, clippedDest.height, &source == this);
+    }
+    NoteBitsChanged();
+}
+
+void MemoryImage::StretchSmoothOnto(MemoryImage& source, const RectD& sourceRect, uint32_t* pixels, std::size_t stride,
+                                    int destWidth, int destHeight, bool readFromCopy)
+{
     int x0 = TruncToInt(std::floor(sourceRect.x));
     int y0 = TruncToInt(std::floor(sourceRect.y));
     int spanWidth = TruncToInt(std::ceil(sourceRect.x - x0 + sourceRect.width));
@@ -403,21 +414,18 @@ void MemoryImage::StretchBlitSmooth(MemoryImage& source, const Rect& clippedDest
     y0 = std::max(y0, 0);
     spanWidth = std::min(spanWidth, source.width - x0);
     spanHeight = std::min(spanHeight, source.height - y0);
-    uint32_t* pixels = GetBits();
     // Taken before the weights, so that nothing runs between working them out and using them.
     const uint32_t* sourceBits = source.HasPalette() ? nullptr : source.GetBits();
-    if (spanWidth < 1 || spanHeight < 1 || !pixels || !(sourceBits || source.HasPalette())) {
-        NoteBitsChanged();
+    if (spanWidth < 1 || spanHeight < 1 || !(sourceBits || source.HasPalette())) {
         return;
     }
     static thread_local SmoothScratch scratch;
-    int destWidth = clippedDest.width;
-    WeightsKey key{sourceRect, destWidth, clippedDest.height, source.width, source.height};
+    WeightsKey key{sourceRect, destWidth, destHeight, source.width, source.height};
     if (!scratch.haveWeights || !(key == scratch.key)) {
         ColumnContributions(scratch.contributions, source.width, destWidth, sourceRect, x0, spanWidth);
         scratch.columns.Build(destWidth, scratch.contributions);
-        RowContributions(scratch.contributions, spanHeight, clippedDest.height, sourceRect, y0);
-        scratch.rows.Build(clippedDest.height, scratch.contributions);
+        RowContributions(scratch.contributions, spanHeight, destHeight, sourceRect, y0);
+        scratch.rows.Build(destHeight, scratch.contributions);
         scratch.table.Build(scratch.columns);
         scratch.key = key;
         scratch.haveWeights = true;
@@ -428,7 +436,7 @@ void MemoryImage::StretchBlitSmooth(MemoryImage& source, const Rect& clippedDest
     // stretched onto itself is read from a copy taken before the first write.
     const uint32_t* sourceBase = nullptr;
     std::size_t sourceStride = std::size_t(table.width);
-    if (sourceBits && &source != this) {
+    if (sourceBits && !readFromCopy) {
         sourceStride = std::size_t(source.width);
         sourceBase = sourceBits + std::size_t(y0) * sourceStride + std::size_t(table.left);
     } else {
@@ -446,7 +454,7 @@ void MemoryImage::StretchBlitSmooth(MemoryImage& source, const Rect& clippedDest
     const BlendKernels& kernels = ActiveBlendKernels();
     scratch.sums.assign(std::size_t(table.SumsWidth()) * 4, 0);
     scratch.filtered.resize(std::size_t(table.layout.count));
-    for (int j = 0; j < clippedDest.height; ++j) {
+    for (int j = 0; j < destHeight; ++j) {
         std::span<const Tap> rowTaps = scratch.rows.Of(j + 1);
         if (rowTaps.empty()) {
             continue;
@@ -460,10 +468,9 @@ void MemoryImage::StretchBlitSmooth(MemoryImage& source, const Rect& clippedDest
         kernels.stretchColumns(scratch.sums.data(), scratch.rowPointers.data(), scratch.rowWeights.data(),
                                int(rowTaps.size()), table.width);
         kernels.stretchEntries(scratch.filtered.data(), scratch.sums.data(), table.layout);
-        uint32_t* dest = pixels + std::size_t(clippedDest.y + j) * std::size_t(width) + std::size_t(clippedDest.x);
-        kernels.stretchOver(dest, scratch.filtered.data(), RowBlock{destWidth}, BlendTint());
+        kernels.stretchOver(pixels + std::size_t(j) * stride, scratch.filtered.data(), RowBlock{destWidth},
+                            BlendTint());
     }
-    NoteBitsChanged();
 }
 
 void MemoryImage::StretchBlitFast(MemoryImage& source, const Rect& clippedDest, const RectD& sourceRect,
