@@ -286,7 +286,7 @@ TEST_F(CrashCatcherProcess, ARunningApplicationReportsItselfAndClosesItsDemoWhet
         EXPECT_THAT(outcome.report, HasSubstr("\r\n\r\nProduct: Crash Victim\r\nVersion: "));
         EXPECT_THAT(outcome.report, HasSubstr("\r\nSDL Video Ver: "));
         std::string bytes = ReadFile(demo);
-        // The fault comes at the tenth update.
+        // The fault comes at the tenth update at the earliest.
         EXPECT_GE(FinalUpdateCount(bytes), 10u);
         EXPECT_TRUE(EndsWithFiller(bytes));
     }

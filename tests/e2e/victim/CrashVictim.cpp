@@ -224,9 +224,10 @@ public:
     void Update() override
     {
         TolmAppBase::Update();
-        if (updateCount != kFaultingUpdate) {
+        if (faulted || updateCount < kFaultingUpdate || !MayFault()) {
             return;
         }
+        faulted = true;
         if (ending == Ending::kCrashPathHangs) {
             WriteToNull();
         }
@@ -245,8 +246,16 @@ public:
     }
 
 private:
+    // Beside a loop held busy the crash writes the demo only when the loop's step has recorded nothing,
+    // lest it close a record half written; what a step records depends on the machine's speed (the
+    // loading's end may come in any update, and a loaded machine runs several updates a step). So that
+    // the demo is written every time, such a loop faults in the first step after the loading that
+    // recorded nothing.
+    bool MayFault() const { return ending != Ending::kLoopHeldBusy || (loadingCompleted && !demoRecordedInStep); }
+
     static constexpr int kFaultingUpdate = 10;
     Ending ending;
+    bool faulted = false;
 };
 
 const std::map<std::string, RunningApp::Ending> kRunningEndings = {
