@@ -122,8 +122,8 @@ over_town() {
     wait_for_look 400 250 town "$1"
 }
 # Escape pauses a level only once it takes commands, which on a loaded machine may be a while after its
-# board first shows: Escape is given again while no pause window has come within four seconds (a second
-# Escape would close one that came late), for up to 60 seconds.
+# board first shows: Escape is given again while no pause window has come within ten seconds, for up to
+# 60 seconds, but never while one is up: a second Escape would close a window that came late.
 pause_level() {
     if ! wait_until 60 paused_by_escape; then
         shot failed
@@ -132,8 +132,9 @@ pause_level() {
     in_window "$1"
 }
 paused_by_escape() {
+    looks 400 100 window && return 0
     key Escape
-    wait_until 4 looks 400 100 window
+    wait_until 10 looks 400 100 window
 }
 on_upgrade() {
     over_town "$1"
