@@ -1,20 +1,26 @@
 # Shared by the whole-program tests: a private X server, private settings and data folders, and
 # helpers to wait for the game's window, look at the screen and read the settings store.
 
-# Runs a command inside an X server of its own: $1 the server's arguments, then the command. The
-# server takes the first display number whose sockets are all free (-displayfd). xvfb-run -a guesses a
-# number from the lock files instead, and beside other runs starting and ending servers it now and
-# then hands over a number whose sockets went with a server that was ending: nothing answers there.
+# Runs a program inside an X server of its own: $1 the server's arguments, then the program's command
+# line. The server takes the first display number whose sockets are all free (-displayfd). xvfb-run -a
+# guesses a number from the lock files instead, and beside other runs starting and ending servers it now
+# and then hands over a number whose sockets went with a server that was ending: nothing answers there.
+# A server that resets when its last client leaves turns away a client that connects at that moment: a
+# game opening its second connection as the first closes was told "cannot connect", so it never resets.
+# The command is a program, not one of the script's functions: a failed check in a function would end
+# the script here and leave the server running.
 with_xvfb() {
-    local server_args=$1 folder server number status=0
+    local server_args=$1 folder server number="" status=0
     shift
     folder=$(mktemp -d)
     mkfifo "$folder/display"
+    # The server's output goes to its log, never to the test's: what reads the test's output waits for it.
     # shellcheck disable=SC2086
-    Xvfb -displayfd 3 -nolisten tcp $server_args 3> "$folder/display" 2> "$folder/server.log" &
+    Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3> "$folder/display" > "$folder/server.log" 2>&1 &
     server=$!
-    read -r number < "$folder/display" || true
+    read -r -t "$(limit 60)" number < "$folder/display" || true
     if [ -z "$number" ]; then
+        kill "$server" 2> /dev/null
         cat "$folder/server.log" >&2
         rm -rf "$folder"
         fail "no X server"
@@ -189,13 +195,14 @@ fail() {
 # Asks the X server ($@: xwininfo, xdotool search, import...) and prints the answer. A query that walks
 # the window tree fails with an X error when a window goes away while it reads it (a box answered, a
 # splash giving way), which says nothing about what the test asks: it is asked again, for up to 30
-# seconds. A failure without a word on stderr (xdotool finding no window) is the answer itself.
+# seconds. A failure without a word on stderr (xdotool finding no window) is the answer itself. No single
+# try waits longer than that either.
 x_query() {
     local output errors status deadline=$((SECONDS + $(limit 30)))
     errors=$(mktemp "$work/x_query.XXXXXX")
     while :; do
         status=0
-        output=$("$@" 2> "$errors") || status=$?
+        output=$(timeout "$(limit 30)" "$@" 2> "$errors") || status=$?
         if [ "$status" = 0 ] || [ ! -s "$errors" ] || [ "$SECONDS" -ge "$deadline" ]; then
             break
         fi

@@ -153,7 +153,7 @@ wait_for_still_picture "$window" || fail "the crash window shows no picture"
 x_query import -window "$window" "$3/tests/crash_window.png"
 click "$window" 100 280
 details=$(wait_for_window "Error Details") || fail "Send Report did not lead to the details window"
-xdotool windowfocus --sync "$details"
+timeout "$(limit 30)" xdotool windowfocus --sync "$details"
 wait_for_still_picture "$details" || fail "the details window shows no picture"
 x_query import -window "$details" "$work/untyped.png"
 xdotool type --delay 50 hello

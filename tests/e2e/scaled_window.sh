@@ -8,6 +8,7 @@
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 program=$1
+unset SDL_VIDEODRIVER
 shots=$3/tests
 
 # "r,g,b" of the game's pixel (x, y) in a picture of the given place in the window: $1 x, $2 y, then the
@@ -61,7 +62,6 @@ end_game() {
 }
 
 large_desktop() {
-    unset SDL_VIDEODRIVER
     start_windowed "$1"
     eval "$(x_query xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" = 2400 ] && [ "$HEIGHT" = 1800 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 2400x1800"
@@ -88,7 +88,6 @@ large_desktop() {
 }
 
 small_desktop() {
-    unset SDL_VIDEODRIVER
     start_windowed "$1"
     eval "$(x_query xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 800x600"
@@ -98,7 +97,11 @@ small_desktop() {
     end_game
 }
 
+if [ -z "${QUENDARA_E2E_DESKTOP:-}" ]; then
+    rm -f "$shots"/scaled_*.png
+    QUENDARA_E2E_DESKTOP=large with_xvfb "-screen 0 3840x2160x24 -wr" "$0" "$@"
+    QUENDARA_E2E_DESKTOP=small with_xvfb "-screen 0 1366x768x24 -wr" "$0" "$@"
+    exit 0
+fi
 make_workspace
-rm -f "$shots"/scaled_*.png
-with_xvfb "-screen 0 3840x2160x24 -wr" large_desktop "$2"
-with_xvfb "-screen 0 1366x768x24 -wr" small_desktop "$2"
+"${QUENDARA_E2E_DESKTOP}_desktop" "$2"
