@@ -214,9 +214,16 @@ x_query() {
     return "$status"
 }
 
-# $1 seconds, as long as the program under test needs for what the release build does in that time.
+# $1 seconds, as long as the program under test needs for what the release build does in that time on a
+# machine with a core to spare: ten times that for a sanitized build, and as many times again as the
+# machine's load, when the wait begins, is its cores over (at fourteen times the cores the game took more
+# than a minute to open its window).
 limit() {
-    echo $(($1 * time_scale))
+    local load cores crowding
+    read -r load _ < /proc/loadavg
+    cores=$(nproc)
+    crowding=$(((${load%.*} + cores - 1) / cores))
+    echo $(($1 * time_scale * (crowding > 1 ? crowding : 1)))
 }
 
 # Runs the command until it succeeds, for up to $1 seconds (of the release build: see limit) by the
