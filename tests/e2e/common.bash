@@ -153,7 +153,7 @@ quit_harness() {
 # start: $1 the source folder. Sets profiles (the folder) and fixture (the slot's bytes).
 place_example_profile() {
     profiles="$XDG_DATA_HOME/Tarvel Studio/Quendara/profiles"
-    fixture="$1/tests/town/fixtures/anna.profile"
+    fixture="$1/tests/quendara/profile/fixtures/anna.profile"
     mkdir -p "$profiles" "$(dirname "$store")"
     cp "$fixture" "$profiles/slot2.profile"
     printf 'TolmRegistry 1\nkey \nvalue UserProfile 4 02000000\nend\n' > "$store"
