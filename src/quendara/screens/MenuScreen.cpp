@@ -85,10 +85,10 @@ MenuScreen::~MenuScreen()
     profileListener.reset();
     label.reset();
     hintLogic.reset();
-    delete OptionsWindow::RegisteredInstance();
-    delete ContinueWindow::RegisteredInstance();
-    delete ProfileWindow::RegisteredInstance();
-    delete HelpWindow::RegisteredInstance();
+    OptionsWindow::DeleteInstance();
+    ContinueWindow::DeleteInstance();
+    ProfileWindow::DeleteInstance();
+    HelpWindow::DeleteInstance();
 }
 
 void MenuScreen::OnEnter()

@@ -31,8 +31,8 @@ Town::Town()
 {
     LoadTownDocument(*document);
     // Factories made before the town read no file: they make way for ones that do.
-    delete BuildingsFactory::RegisteredInstance();
-    delete TownManFactory::RegisteredInstance();
+    BuildingsFactory::DeleteInstance();
+    TownManFactory::DeleteInstance();
     // People first: the airship looks up the person it carries.
     TownManFactory::Instance();
     BuildingsFactory::Instance();
@@ -50,8 +50,8 @@ Town::~Town()
 {
     clouds.reset();
     sea.reset();
-    delete BuildingsFactory::RegisteredInstance();
-    delete TownManFactory::RegisteredInstance();
+    BuildingsFactory::DeleteInstance();
+    TownManFactory::DeleteInstance();
     document.reset();
     Clear();
 }

@@ -14,7 +14,7 @@ GlobalParticles::GlobalParticles() : ParticleManager(0)
 
 GlobalParticles::~GlobalParticles()
 {
-    delete ParticleConfigManager::RegisteredInstance();
+    ParticleConfigManager::DeleteInstance();
     effects.reset();
 }
 
