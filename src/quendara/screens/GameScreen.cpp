@@ -465,8 +465,9 @@ void GameScreen::OnLevelComplete()
     PlaySoundById("SOUND_LEVEL_COMPLETE");
     FadeOutMusic();
     HidePanels();
-    AddEffect(new GfxParticledText(Tolm::GetLocalizedText("level_completed"), GetFontById("FONT_BOARD_TEXT"),
-                                   gTolmApp->width / 2, gTolmApp->height / 2),
+    AddEffect(std::make_unique<GfxParticledText>(Tolm::GetLocalizedText("level_completed"),
+                                                 GetFontById("FONT_BOARD_TEXT"), gTolmApp->width / 2,
+                                                 gTolmApp->height / 2),
               false);
 }
 

@@ -249,7 +249,8 @@ void MenuScreen::ChangeProfile()
 
 void MenuScreen::AddSparkle()
 {
-    AddEffect(new GfxRoundFly(kSparkleX, kSparkleY, kSparkleRadius, kSparkleRadius, kSparkleTurns), false);
+    AddEffect(std::make_unique<GfxRoundFly>(kSparkleX, kSparkleY, kSparkleRadius, kSparkleRadius, kSparkleTurns),
+              false);
 }
 
 void RegisterMenuScreen(GameStateManager* manager, const std::string& name)

@@ -94,7 +94,7 @@ void Town::TryFlare()
     const int* spot = kFlareSpots[RandomBelow(4)];
     BaseTownBuilding* building = FindBuilding(spot[0]);
     if (building && building->IsBuilt()) {
-        AddEffect(new GfxFlareFlash(spot[1], spot[2], kFlareScale, Tolm::Color::White), false);
+        AddEffect(std::make_unique<GfxFlareFlash>(spot[1], spot[2], kFlareScale, Tolm::Color::White), false);
     }
 }
 
