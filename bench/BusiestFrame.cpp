@@ -213,7 +213,8 @@ public:
 std::unique_ptr<Scene> BigChain(bool withProgressStreams)
 {
     auto scene = std::make_unique<Scene>();
-    scene->own.AddEffect(new GfxParticledText("STAGE COMPLETED", GetFontById("FONT_BOARD_TEXT"), 400, 300), false);
+    scene->own.AddEffect(
+        std::make_unique<GfxParticledText>("STAGE COMPLETED", GetFontById("FONT_BOARD_TEXT"), 400, 300), false);
     for (int k = 0; k < 245; ++k) {
         scene->Step();
     }
@@ -221,13 +222,14 @@ std::unique_ptr<Scene> BigChain(bool withProgressStreams)
         const int x = 1 + i % 14;
         const int y = 3 + i / 14 * 2;
         SpawnGlobalParticles("brick_explode", int(CentreX(x)), int(CentreY(y)));
-        scene->lower.AddEffect(new GfxBrickExplode(int(CentreX(x)), int(CentreY(y)), BrickBase(1 + i % 8)), false);
+        scene->lower.AddEffect(
+            std::make_unique<GfxBrickExplode>(int(CentreX(x)), int(CentreY(y)), BrickBase(1 + i % 8)), false);
         if (withProgressStreams) {
-            AddGlobalEffect(new GfxTimerFluids(int(CentreX(x)), int(CentreY(y)), 1), false);
+            AddGlobalEffect(std::make_unique<GfxTimerFluids>(int(CentreX(x)), int(CentreY(y)), 1), false);
         }
     }
     for (const auto& [x, y] : {std::pair{2, 1}, std::pair{8, 0}, std::pair{14, 2}}) {
-        scene->upper.AddEffect(new GfxFluids(SourceX, SourceY, CentreX(x), CentreY(y), nullptr), false);
+        scene->upper.AddEffect(std::make_unique<GfxFluids>(SourceX, SourceY, CentreX(x), CentreY(y), nullptr), false);
     }
     for (int k = 0; k < 4; ++k) {
         scene->Step();
@@ -249,13 +251,13 @@ std::unique_ptr<Scene> Lightning()
     for (int i = 0; i < 25; ++i) {
         const int x = int(RandomBelow(16));
         const int y = int(RandomBelow(12));
-        auto* stream = new GfxFluids(SourceX, SourceY, CentreX(x), CentreY(y), nullptr);
+        auto stream = std::make_unique<GfxFluids>(SourceX, SourceY, CentreX(x), CentreY(y), nullptr);
         const float delay = RandomFloat(0, 1.2f);
         stream->AddStartDelay(delay);
         // Frames of its delay, then of the front's and the back's runs.
         const int start = int(delay * 100);
         spans.push_back({start, start + int(2 * stream->curve->ChordLength() / 15)});
-        scene->upper.AddEffect(stream, false);
+        scene->upper.AddEffect(std::move(stream), false);
     }
     int peak = 0;
     int most = 0;

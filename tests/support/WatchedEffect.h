@@ -21,8 +21,8 @@ public:
         return WatchedEffect(std::move(alive), effect);
     }
 
-    // To hand over: the list owns the effect from then on.
-    Effect* Get() const { return effect; }
+    // To hand over, once: the list owns the effect from then on.
+    std::unique_ptr<Effect> Give() const { return std::unique_ptr<Effect>(effect); }
     bool Deleted() const { return !*alive; }
     Effect* operator->() const { return Checked(); }
     Effect& operator*() const { return *Checked(); }

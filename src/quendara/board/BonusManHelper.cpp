@@ -44,7 +44,7 @@ std::array<std::pair<int, int*>, 7> Goals(const TownMan& person, BonusManHelper&
 
 BonusManHelper::~BonusManHelper()
 {
-    delete PeopleBonusWindow::RegisteredInstance();
+    PeopleBonusWindow::DeleteInstance();
 }
 
 void BonusManHelper::Reset()

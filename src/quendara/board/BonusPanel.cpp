@@ -22,12 +22,6 @@ constexpr int kButtonY = 23;
 // The gates open one after another, each after a delay drawn from 0 to 0.5 s.
 constexpr float kGateDelaySpan = 1.5f;
 
-template <typename T>
-void DeleteSingleton()
-{
-    delete T::RegisteredInstance();
-}
-
 } // namespace
 
 // The buttons make their random draws in id order as they are built; the lights make theirs later, when
@@ -55,9 +49,9 @@ BonusPanel::~BonusPanel()
     if (CustomCursor* cursor = CustomCursor::RegisteredInstance()) {
         cursor->SetCursor(CursorPointer::Instance());
     }
-    DeleteSingleton<CursorHamer>();
-    DeleteSingleton<CursorBomb>();
-    DeleteSingleton<CursorDestroy>();
+    CursorHamer::DeleteInstance();
+    CursorBomb::DeleteInstance();
+    CursorDestroy::DeleteInstance();
 }
 
 BonusButtonBase* BonusPanel::GetButton(int id) const

@@ -129,7 +129,7 @@ BonusPanelFront::BonusPanelFront() : image(GetImageById("PANEL_BONUS_FRONT")), l
 
 BonusPanelFront::~BonusPanelFront()
 {
-    delete BonusPanelLights::RegisteredInstance();
+    BonusPanelLights::DeleteInstance();
 }
 
 void BonusPanelFront::SetDimmed(bool dimmed)

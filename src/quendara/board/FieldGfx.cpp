@@ -100,7 +100,7 @@ void FieldGfx::AddBrickExplode(int x, int y)
     int cy = 0;
     CellCentre(x, y, cx, cy);
     SpawnGlobalParticles("brick_explode", cx, cy);
-    AddLowerEffect(new GfxBrickExplode(cx, cy, *GetBrick(x, y)));
+    AddLowerEffect(std::make_unique<GfxBrickExplode>(cx, cy, *GetBrick(x, y)));
 }
 
 void FieldGfx::AddCellExplode(int kind, int x, int y)
@@ -108,7 +108,7 @@ void FieldGfx::AddCellExplode(int kind, int x, int y)
     int cx = 0;
     int cy = 0;
     CellCentre(x, y, cx, cy);
-    AddUpperEffect(new GfxCellExplode(kind, cx, cy));
+    AddUpperEffect(std::make_unique<GfxCellExplode>(kind, cx, cy));
 }
 
 void FieldGfx::AddExpandEffect(int x, int y, BrickBase* brick)
@@ -117,7 +117,7 @@ void FieldGfx::AddExpandEffect(int x, int y, BrickBase* brick)
     int cy = 0;
     CellCentre(x, y, cx, cy);
     brick->SetVisualState(kBrickGlow, false);
-    AddUpperEffect(new GfxBrickExpand(cx, cy, *brick));
+    AddUpperEffect(std::make_unique<GfxBrickExpand>(cx, cy, *brick));
 }
 
 void FieldGfx::AddFlyScore(int amount, int x, int y)
@@ -125,7 +125,7 @@ void FieldGfx::AddFlyScore(int amount, int x, int y)
     int cx = 0;
     int cy = 0;
     CellCentre(x, y, cx, cy);
-    AddUpperEffect(new GfxFlyScore(amount, float(cx), float(cy)));
+    AddUpperEffect(std::make_unique<GfxFlyScore>(amount, float(cx), float(cy)));
 }
 
 void FieldGfx::AddTimerFluids(int x, int y, float amount)
@@ -133,7 +133,7 @@ void FieldGfx::AddTimerFluids(int x, int y, float amount)
     int cx = 0;
     int cy = 0;
     CellCentre(x, y, cx, cy);
-    AddGlobalEffect(new GfxTimerFluids(cx, cy, amount), false);
+    AddGlobalEffect(std::make_unique<GfxTimerFluids>(cx, cy, amount), false);
 }
 
 // The stream makes its own draws first; the start delay is drawn after it.
@@ -142,19 +142,19 @@ void FieldGfx::AddFluids(int x, int y, baseCallback* callback)
     int cx = 0;
     int cy = 0;
     CellCentre(x, y, cx, cy);
-    auto* fluids = new GfxFluids(kFluidSourceX, kFluidSourceY, float(cx), float(cy), callback);
-    AddUpperEffect(fluids);
+    auto fluids = std::make_unique<GfxFluids>(kFluidSourceX, kFluidSourceY, float(cx), float(cy), callback);
     fluids->AddStartDelay(RandomFloat(0.0f, 1.2f));
+    AddUpperEffect(std::move(fluids));
 }
 
 void FieldGfx::AddSwapEffect(int x1, int y1, int x2, int y2, baseCallback* callback)
 {
-    AddUpperEffect(new GfxDelay(RandomFloat(0.2f, 1.0f), callback));
+    AddUpperEffect(std::make_unique<GfxDelay>(RandomFloat(0.2f, 1.0f), callback));
     for (const auto& [x, y] : {FieldPosition(x1, y1), FieldPosition(x2, y2)}) {
         int cx = 0;
         int cy = 0;
         CellCentre(x, y, cx, cy);
-        AddUpperEffect(new GfxBrickExpand(cx, cy, *GetBrick(x, y)));
+        AddUpperEffect(std::make_unique<GfxBrickExpand>(cx, cy, *GetBrick(x, y)));
     }
 }
 
@@ -162,8 +162,9 @@ void FieldGfx::AddFlyingBrick(int type, int fromX, int fromY, int toX, int toY, 
 {
     Tolm::Image* image = nullptr;
     GetBrickImage(type, image);
-    AddUpperEffect(new GfxFlyingBrick(image, float(originX + fromX * cellW), float(originY + fromY * cellH),
-                                      float(originX + toX * cellW), float(originY + toY * cellH), callback));
+    AddUpperEffect(std::make_unique<GfxFlyingBrick>(image, float(originX + fromX * cellW),
+                                                    float(originY + fromY * cellH), float(originX + toX * cellW),
+                                                    float(originY + toY * cellH), callback));
 }
 
 void FieldGfx::AddLiveBonusParticles(int x, int y)
@@ -268,23 +269,24 @@ const char* FieldGfx::ComboTextId(int count)
 void FieldGfx::ShowComboText(int count)
 {
     const std::string text = Tolm::FormatString("%s %d", Tolm::GetLocalizedText(ComboTextId(count)).c_str(), count);
-    AddUpperEffect(new GfxSwirlText(text, GetFontById(kBoardFont), ScreenCentreX(), ScreenCentreY()));
+    AddUpperEffect(std::make_unique<GfxSwirlText>(text, GetFontById(kBoardFont), ScreenCentreX(), ScreenCentreY()));
 }
 
 void FieldGfx::ShowLongChainText(float multiplier)
 {
     const std::string id = Tolm::FormatString("long_chain%d", RandomRange(1, 3));
     const std::string text = Tolm::FormatString("%s x%.1f", Tolm::GetLocalizedText(id).c_str(), double(multiplier));
-    auto* fly = new GfxFlyText(text, float(ScreenCentreX()), float(ScreenCentreY()), GetFontById(kBoardFont));
+    auto fly =
+        std::make_unique<GfxFlyText>(text, float(ScreenCentreX()), float(ScreenCentreY()), GetFontById(kBoardFont));
     fly->SetRiseDistance(kLongChainRise);
     fly->SetProgressSpeed(kLongChainSpeed);
-    AddUpperEffect(fly);
+    AddUpperEffect(std::move(fly));
 }
 
 void FieldGfx::ShowNoMovesText()
 {
-    auto* swirl =
-        new GfxSwirlText(Tolm::GetLocalizedText("no_moves"), GetFontById(kBoardFont), ScreenCentreX(), ScreenCentreY());
+    auto swirl = std::make_unique<GfxSwirlText>(Tolm::GetLocalizedText("no_moves"), GetFontById(kBoardFont),
+                                                ScreenCentreX(), ScreenCentreY());
     swirl->hold = kNoMovesHold;
-    AddUpperEffect(swirl);
+    AddUpperEffect(std::move(swirl));
 }

@@ -18,12 +18,6 @@ namespace {
 // The appear's wait when a level starts shown.
 constexpr float kStartShowDelay = 0.4f;
 
-template <typename T>
-void DeleteSingleton()
-{
-    delete T::RegisteredInstance();
-}
-
 bool IsLeftButtonDown()
 {
     return Tolm::gTolmApp->widgetManager->IsLeftButtonDown();
@@ -38,8 +32,8 @@ FieldLive::FieldLive()
 
 FieldLive::~FieldLive()
 {
-    DeleteSingleton<Solver>();
-    DeleteSingleton<PathStorage>();
+    Solver::DeleteInstance();
+    PathStorage::DeleteInstance();
 }
 
 // A level whose set-up failed (ten unreadable levels in a row) is not played: its board would hold

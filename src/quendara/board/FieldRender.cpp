@@ -13,14 +13,14 @@ FieldRender::FieldRender()
 
 FieldRender::~FieldRender() = default;
 
-void FieldRender::AddLowerEffect(gfxBase* effect)
+void FieldRender::AddLowerEffect(std::unique_ptr<gfxBase> effect)
 {
-    lower->AddEffect(effect, false);
+    lower->AddEffect(std::move(effect), false);
 }
 
-void FieldRender::AddUpperEffect(gfxBase* effect)
+void FieldRender::AddUpperEffect(std::unique_ptr<gfxBase> effect)
 {
-    upper->AddEffect(effect, false);
+    upper->AddEffect(std::move(effect), false);
 }
 
 void FieldRender::CellCentre(int x, int y, int& px, int& py) const

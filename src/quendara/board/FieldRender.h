@@ -27,9 +27,9 @@ public:
     // True while anything on the board still moves.
     virtual bool IsBusy() const;
 
-    // Take ownership; the effect goes to the end of its list.
-    void AddLowerEffect(gfxBase* effect);
-    void AddUpperEffect(gfxBase* effect);
+    // The effect goes to the end of its list, which owns it from then on.
+    void AddLowerEffect(std::unique_ptr<gfxBase> effect);
+    void AddUpperEffect(std::unique_ptr<gfxBase> effect);
 
     // The pixel at the middle of cell (x, y).
     void CellCentre(int x, int y, int& px, int& py) const;

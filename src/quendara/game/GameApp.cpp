@@ -1,20 +1,15 @@
 // The game's start-up on top of the framework's, and its share of the exit.
 #include "game/GameApp.h"
 
-#include "board/ArrowHelper.h"
-#include "board/Level.h"
-#include "bricks/BrickHelper.h"
 #include "core/PakInterface.h"
 #include "core/PathUtils.h"
 #include "core/Random.h"
 #include "core/StringUtils.h"
 #include "effects/GlobalParticles.h"
-#include "effects/ParticleConfigManager.h"
+#include "game/GameSingletons.h"
 #include "game/TitleScreen.h"
 #include "gamewidgets/CursorPointer.h"
 #include "gamewidgets/CustomCursor.h"
-#include "hud/TimerPanel.h"
-#include "hud/TopPanel.h"
 #include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -24,8 +19,6 @@
 #include "screens/MenuScreen.h"
 #include "screens/TownScreen.h"
 #include "screens/TownUpgradeScreen.h"
-#include "sound/MusicManager.h"
-#include "town/BuildingsFactory.h"
 #include "town/Town.h"
 #include "widgets/WidgetManager.h"
 #include "windows/OptionsWindow.h"
@@ -39,12 +32,6 @@ namespace {
 // The groups the loading thread loads, in its order; "Sounds" follows them when sound is on.
 const char* const kLoadingThreadGroups[] = {"Common", "Fonts",  "Buildings", "TownAnimation",
                                             "Field",  "Blocks", "BonusPanel"};
-
-template <typename T>
-void DeleteSingleton()
-{
-    delete T::RegisteredInstance();
-}
 
 } // namespace
 
@@ -72,22 +59,10 @@ GameApp::~GameApp()
         stateManager->RequestQuit();
         stateManager.reset();
     }
-    DeleteSingleton<TopPanel>();
-    DeleteSingleton<TimerPanel>();
-    DeleteSingleton<Level>();
-    DeleteSingleton<ArrowHelper>();
-    DeleteSingleton<BrickHelper>();
-    DeleteSingleton<Town>();
-    DeleteSingleton<BuildingsFactory>();
-    DeleteSingleton<UserProfile>();
     if (CustomCursor* cursor = CustomCursor::RegisteredInstance()) {
         widgetManager->RemoveWidget(cursor);
     }
-    DeleteSingleton<CursorPointer>();
-    DeleteSingleton<CustomCursor>();
-    DeleteSingleton<GlobalParticles>();
-    DeleteSingleton<ParticleConfigManager>();
-    DeleteSingleton<MusicManager>();
+    GameSingletons::DestroyAll();
     widgetManager->RemoveAllWidgets(true, false);
     resourceManager->UnloadGroup("");
 }

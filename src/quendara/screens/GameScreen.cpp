@@ -97,12 +97,6 @@ bool CheatKeys()
     return gTolmApp->GetBoolProperty("cheat_keys", false);
 }
 
-template <typename T>
-void DeleteSingleton()
-{
-    delete T::RegisteredInstance();
-}
-
 std::unique_ptr<GameFieldButton> MakeRoundButton(int id, Tolm::ButtonListener* listener, RoundButtonImages& ids, int x,
                                                  int y)
 {
@@ -167,14 +161,14 @@ GameScreen::GameScreen()
 GameScreen::~GameScreen()
 {
     RemoveAllWidgets(false, false);
-    DeleteSingleton<PauseWindow>();
-    DeleteSingleton<LevelCompleteWindow>();
-    DeleteSingleton<BonusPanel>();
-    DeleteSingleton<TimerPanel>();
-    DeleteSingleton<FieldLive>();
-    DeleteSingleton<FieldHints>();
-    DeleteSingleton<BonusManHelper>();
-    DeleteSingleton<HelpWindow>();
+    PauseWindow::DeleteInstance();
+    LevelCompleteWindow::DeleteInstance();
+    BonusPanel::DeleteInstance();
+    TimerPanel::DeleteInstance();
+    FieldLive::DeleteInstance();
+    FieldHints::DeleteInstance();
+    BonusManHelper::DeleteInstance();
+    HelpWindow::DeleteInstance();
     delete boardLeftInUpdate;
 }
 
@@ -471,8 +465,9 @@ void GameScreen::OnLevelComplete()
     PlaySoundById("SOUND_LEVEL_COMPLETE");
     FadeOutMusic();
     HidePanels();
-    AddEffect(new GfxParticledText(Tolm::GetLocalizedText("level_completed"), GetFontById("FONT_BOARD_TEXT"),
-                                   gTolmApp->width / 2, gTolmApp->height / 2),
+    AddEffect(std::make_unique<GfxParticledText>(Tolm::GetLocalizedText("level_completed"),
+                                                 GetFontById("FONT_BOARD_TEXT"), gTolmApp->width / 2,
+                                                 gTolmApp->height / 2),
               false);
 }
 

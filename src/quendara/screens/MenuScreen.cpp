@@ -85,10 +85,10 @@ MenuScreen::~MenuScreen()
     profileListener.reset();
     label.reset();
     hintLogic.reset();
-    delete OptionsWindow::RegisteredInstance();
-    delete ContinueWindow::RegisteredInstance();
-    delete ProfileWindow::RegisteredInstance();
-    delete HelpWindow::RegisteredInstance();
+    OptionsWindow::DeleteInstance();
+    ContinueWindow::DeleteInstance();
+    ProfileWindow::DeleteInstance();
+    HelpWindow::DeleteInstance();
 }
 
 void MenuScreen::OnEnter()
@@ -249,7 +249,8 @@ void MenuScreen::ChangeProfile()
 
 void MenuScreen::AddSparkle()
 {
-    AddEffect(new GfxRoundFly(kSparkleX, kSparkleY, kSparkleRadius, kSparkleRadius, kSparkleTurns), false);
+    AddEffect(std::make_unique<GfxRoundFly>(kSparkleX, kSparkleY, kSparkleRadius, kSparkleRadius, kSparkleTurns),
+              false);
 }
 
 void RegisterMenuScreen(GameStateManager* manager, const std::string& name)

@@ -231,8 +231,8 @@ void TownUpgradeScreen::Purchase(int slot)
     hintLogic->HideHint(true);
     upgradePanel->RefreshHint();
     if (UserProfile::GetBuildingGroup() != group) {
-        AddEffect(new GfxDelay(kStageCompleteDelay,
-                               new CB_Callback<TownUpgradeScreen>(this, &TownUpgradeScreen::ShowStageComplete)),
+        AddEffect(std::make_unique<GfxDelay>(kStageCompleteDelay, new CB_Callback<TownUpgradeScreen>(
+                                                                      this, &TownUpgradeScreen::ShowStageComplete)),
                   false);
     }
 }
@@ -253,9 +253,10 @@ void TownUpgradeScreen::BuildPlaced(int id)
 
 void TownUpgradeScreen::ShowStageComplete()
 {
-    AddEffect(new GfxStageComplete(), false);
-    AddEffect(new GfxParticledText(Tolm::GetLocalizedText("stage_completed"), GetFontById("FONT_BOARD_TEXT"),
-                                   Tolm::gTolmApp->width / 2, Tolm::gTolmApp->height / 2),
+    AddEffect(std::make_unique<GfxStageComplete>(), false);
+    AddEffect(std::make_unique<GfxParticledText>(Tolm::GetLocalizedText("stage_completed"),
+                                                 GetFontById("FONT_BOARD_TEXT"), Tolm::gTolmApp->width / 2,
+                                                 Tolm::gTolmApp->height / 2),
               false);
     PlaySoundById("SOUND_STAGE_COMPLETED");
 }

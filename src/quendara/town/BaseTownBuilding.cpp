@@ -102,15 +102,15 @@ bool BaseTownBuilding::HitTest(int px, int py) const
 void BaseTownBuilding::StartBuildEffect(baseCallback* onDone, baseCallback* onPlaced)
 {
     if (appear == 1) {
-        AddEffect(new GfxBuildigAppear(id, onDone, onPlaced), false);
+        AddEffect(std::make_unique<GfxBuildigAppear>(id, onDone, onPlaced), false);
     } else {
-        AddEffect(new GfxBuildingFall(id, onDone, onPlaced), false);
+        AddEffect(std::make_unique<GfxBuildingFall>(id, onDone, onPlaced), false);
     }
 }
 
 void BaseTownBuilding::StartPostBuildEffect()
 {
     if (postBuild) {
-        AddEffect(postBuild.release(), false);
+        AddEffect(std::move(postBuild), false);
     }
 }

@@ -31,8 +31,8 @@ Town::Town()
 {
     LoadTownDocument(*document);
     // Factories made before the town read no file: they make way for ones that do.
-    delete BuildingsFactory::RegisteredInstance();
-    delete TownManFactory::RegisteredInstance();
+    BuildingsFactory::DeleteInstance();
+    TownManFactory::DeleteInstance();
     // People first: the airship looks up the person it carries.
     TownManFactory::Instance();
     BuildingsFactory::Instance();
@@ -50,8 +50,8 @@ Town::~Town()
 {
     clouds.reset();
     sea.reset();
-    delete BuildingsFactory::RegisteredInstance();
-    delete TownManFactory::RegisteredInstance();
+    BuildingsFactory::DeleteInstance();
+    TownManFactory::DeleteInstance();
     document.reset();
     Clear();
 }
@@ -94,7 +94,7 @@ void Town::TryFlare()
     const int* spot = kFlareSpots[RandomBelow(4)];
     BaseTownBuilding* building = FindBuilding(spot[0]);
     if (building && building->IsBuilt()) {
-        AddEffect(new GfxFlareFlash(spot[1], spot[2], kFlareScale, Tolm::Color::White), false);
+        AddEffect(std::make_unique<GfxFlareFlash>(spot[1], spot[2], kFlareScale, Tolm::Color::White), false);
     }
 }
 

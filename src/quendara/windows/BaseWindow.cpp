@@ -61,7 +61,7 @@ void BaseWindow::StartEffect(int type, void (BaseWindow::*onFinished)())
         (this->*onFinished)();
         return;
     }
-    effect->SetFinishCallback(new CB_Callback<BaseWindow>(this, onFinished));
+    effect->SetFinishCallback(std::make_unique<CB_Callback<BaseWindow>>(this, onFinished));
     gTolmApp->widgetManager->AddWidget(effect);
 }
 

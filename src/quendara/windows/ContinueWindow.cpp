@@ -108,5 +108,5 @@ void ContinueWindow::AskForNewGame()
     if (gTolmApp->shutDown) {
         return;
     }
-    PlayWindowEffect(this, 1, new CB_Callback<BaseWindow>(this, &BaseWindow::Reveal));
+    PlayWindowEffect(this, 1, std::make_unique<CB_Callback<BaseWindow>>(this, &BaseWindow::Reveal));
 }

@@ -158,7 +158,7 @@ void ProfileWindow::StepAside()
 void ProfileWindow::ComeBack()
 {
     if (!gTolmApp->shutDown) {
-        PlayWindowEffect(this, 1, new CB_Callback<BaseWindow>(this, &BaseWindow::Reveal));
+        PlayWindowEffect(this, 1, std::make_unique<CB_Callback<BaseWindow>>(this, &BaseWindow::Reveal));
     }
 }
 

@@ -25,15 +25,11 @@ WidgetEffectBase::WidgetEffectBase()
     flagsChange.add |= Tolm::WidgetFlagMarkDirty;
 }
 
-WidgetEffectBase::~WidgetEffectBase()
-{
-    delete onFinished;
-}
+WidgetEffectBase::~WidgetEffectBase() = default;
 
-void WidgetEffectBase::SetFinishCallback(baseCallback* callback)
+void WidgetEffectBase::SetFinishCallback(std::unique_ptr<baseCallback> callback)
 {
-    delete onFinished;
-    onFinished = callback;
+    onFinished = std::move(callback);
 }
 
 void WidgetEffectBase::Update()
@@ -107,14 +103,13 @@ WidgetEffectBase* CreateWindowEffect(BaseWindow* window, int type)
     }
 }
 
-void PlayWindowEffect(BaseWindow* window, int type, baseCallback* onFinished)
+void PlayWindowEffect(BaseWindow* window, int type, std::unique_ptr<baseCallback> onFinished)
 {
     WidgetEffectBase* effect = CreateWindowEffect(window, type);
     if (!effect) {
-        delete onFinished;
         return;
     }
-    effect->SetFinishCallback(onFinished);
+    effect->SetFinishCallback(std::move(onFinished));
     gTolmApp->widgetManager->AddWidget(effect);
 }
 

@@ -8,6 +8,8 @@
 #include "core/Module.h"
 #include "widgets/Widget.h"
 
+#include <memory>
+
 class BaseWindow;
 class baseCallback;
 
@@ -18,14 +20,14 @@ public:
     WidgetEffectBase();
     ~WidgetEffectBase() override;
 
-    // Takes ownership; the callback runs once, when the effect ends.
-    void SetFinishCallback(baseCallback* callback);
+    // The callback runs once, when the effect ends, and goes with the effect.
+    void SetFinishCallback(std::unique_ptr<baseCallback> callback);
 
     void Update() override;
 
     // Set by the subclass when its animation has run out.
     bool finished = false;
-    baseCallback* onFinished = nullptr;
+    std::unique_ptr<baseCallback> onFinished;
 };
 
 // What both window effects are: a window drawn scaled and faded while two tweens of 0.2 seconds run
@@ -72,9 +74,9 @@ public:
 // manager, which then holds it until it deletes itself.
 WidgetEffectBase* CreateWindowEffect(BaseWindow* window, int type);
 // Plays the effect (1 or 2) on the window whatever the display, for a window that steps aside by hand
-// while it stays shown; the widget manager keeps the effect until it deletes itself. Takes ownership of
-// the callback, which may be null.
-void PlayWindowEffect(BaseWindow* window, int type, baseCallback* onFinished);
+// while it stays shown; the widget manager keeps the effect until it deletes itself. The callback may be
+// null.
+void PlayWindowEffect(BaseWindow* window, int type, std::unique_ptr<baseCallback> onFinished);
 // Takes the effects that draw the window out of the widget manager and deletes them, their callbacks
 // uninvoked: for a window that goes while one still plays.
 void RemoveWindowEffects(BaseWindow* window);

@@ -124,7 +124,7 @@ void TickCore()
 void ShutdownCore()
 {
     CoreObjectList::Shutdown();
-    delete tolmTimer::RegisteredInstance();
+    tolmTimer::DeleteInstance();
 }
 
 void CoreObjectList::Add(CoreObject* object)

@@ -31,6 +31,10 @@ public:
     // The registered instance, or null; never creates one.
     static T* RegisteredInstance() { return static_cast<T*>(instance); }
 
+    // Deletes the registered instance, when there is one, so that the next getter call builds a fresh one.
+    // An object already unregistered belongs to whoever unregistered it and is left alone.
+    static void DeleteInstance() { delete RegisteredInstance(); }
+
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 

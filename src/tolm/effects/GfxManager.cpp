@@ -7,16 +7,15 @@ GfxManager::~GfxManager()
     Clear();
 }
 
-void GfxManager::AddEffect(gfxBase* effect, bool front)
+void GfxManager::AddEffect(std::unique_ptr<gfxBase> effect, bool front)
 {
     if (!effect) {
         return;
     }
-    std::unique_ptr<gfxBase> owned(effect);
     if (front) {
-        effects.push_front(std::move(owned));
+        effects.push_front(std::move(effect));
     } else {
-        effects.push_back(std::move(owned));
+        effects.push_back(std::move(effect));
     }
     ++count;
 }

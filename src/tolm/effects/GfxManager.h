@@ -24,9 +24,8 @@ public:
     GfxManager& operator=(const GfxManager&) = delete;
     virtual ~GfxManager();
 
-    // Takes ownership; with front the effect goes before the first one, else after the last. A null
-    // effect is ignored.
-    void AddEffect(gfxBase* effect, bool front);
+    // With front the effect goes before the first one, else after the last. A null effect is ignored.
+    void AddEffect(std::unique_ptr<gfxBase> effect, bool front);
     // One pass, once per update: each effect reached is started when new (its first update follows in
     // the same pass) and updated; an effect appended meanwhile is reached in this pass, one put in front
     // in the next.

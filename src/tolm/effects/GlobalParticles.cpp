@@ -14,7 +14,7 @@ GlobalParticles::GlobalParticles() : ParticleManager(0)
 
 GlobalParticles::~GlobalParticles()
 {
-    delete ParticleConfigManager::RegisteredInstance();
+    ParticleConfigManager::DeleteInstance();
     effects.reset();
 }
 
@@ -43,9 +43,9 @@ void SpawnGlobalParticles(const std::string& name, int x, int y)
     }
 }
 
-void AddGlobalEffect(gfxBase* effect, bool front)
+void AddGlobalEffect(std::unique_ptr<gfxBase> effect, bool front)
 {
-    GlobalParticles::Instance()->effects->AddEffect(effect, front);
+    GlobalParticles::Instance()->effects->AddEffect(std::move(effect), front);
 }
 
 // Asking creates nothing: without the layer there is nothing pending.

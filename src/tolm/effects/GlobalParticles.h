@@ -63,7 +63,7 @@ public:
 
 // Fires the named effect at the point; nothing when no effect has the name or 250 emitters run.
 void SpawnGlobalParticles(const std::string& name, int x, int y);
-// Takes ownership, as GfxManager::AddEffect.
-void AddGlobalEffect(gfxBase* effect, bool front);
+// Into the global effect list, as GfxManager::AddEffect.
+void AddGlobalEffect(std::unique_ptr<gfxBase> effect, bool front);
 // True while the global effect list holds an effect; the board counts itself busy meanwhile.
 bool GlobalEffectsPending();

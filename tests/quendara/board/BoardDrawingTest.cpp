@@ -176,8 +176,8 @@ TEST_F(BoardDrawingTest, LayersAreDrawnInTheirOrderOnceEach)
     PutBrick(1, 0, kBrickEmpty);
     PutCell(2, 1, kCellPlayable);
     PutBrick(2, 1, 2);
-    board.AddUpperEffect(new MarkEffect(kUpper));
-    board.AddLowerEffect(new MarkEffect(kLower));
+    board.AddUpperEffect(std::make_unique<MarkEffect>(kUpper));
+    board.AddLowerEffect(std::make_unique<MarkEffect>(kLower));
     ASSERT_NE(board.particles->SpawnEmitter(explosion, 400, 300), nullptr);
     for (int update = 0; update < 5; ++update) {
         board.particles->UpdateEmitters(1.0f);
@@ -198,9 +198,10 @@ TEST_F(BoardDrawingTest, TheBoardIsBusyWhileAnythingOnItStillRuns)
         const char* name;
         std::function<void(TestBoard&)> start;
     } cases[] = {
-        {"an explosion under the bricks", [](TestBoard& b) { b.AddLowerEffect(new MarkEffect(kLower)); }},
-        {"a text or a stream over them", [](TestBoard& b) { b.AddUpperEffect(new MarkEffect(kUpper)); }},
-        {"a stream flying to the progress bar", [](TestBoard&) { AddGlobalEffect(new MarkEffect(kUpper), false); }},
+        {"an explosion under the bricks", [](TestBoard& b) { b.AddLowerEffect(std::make_unique<MarkEffect>(kLower)); }},
+        {"a text or a stream over them", [](TestBoard& b) { b.AddUpperEffect(std::make_unique<MarkEffect>(kUpper)); }},
+        {"a stream flying to the progress bar",
+         [](TestBoard&) { AddGlobalEffect(std::make_unique<MarkEffect>(kUpper), false); }},
         {"a brick sliding", [](TestBoard& b) { static_cast<RecordingBrick*>(b.GetBrick(3, 3))->animating = true; }},
         {"a cell fading", [](TestBoard& b) { static_cast<RecordingCell*>(b.GetCell(3, 3))->animating = true; }},
     };
@@ -214,7 +215,7 @@ TEST_F(BoardDrawingTest, TheBoardIsBusyWhileAnythingOnItStillRuns)
         static_cast<RecordingCell*>(board.GetCell(3, 3))->animating = false;
         EXPECT_FALSE(board.IsBusy()) << c.name << ", over";
     }
-    board.AddUpperEffect(new MarkEffect(kUpper));
+    board.AddUpperEffect(std::make_unique<MarkEffect>(kUpper));
     EXPECT_TRUE(board.FieldRender::IsBusy()) << "the upper list alone";
 }
 

@@ -96,14 +96,16 @@ TEST_F(BoardEffectsTest, BrickEffectsFadeAndScaleAndEndAfterFortyOneUpdates)
         SCOPED_TRACE(c.name);
         list.Clear();
         const BrickBase gold(kBrickGoldFirst);
-        list.AddEffect(c.expand ? static_cast<gfxBase*>(new GfxBrickExpand(100, 80, gold))
-                                : new GfxBrickExplode(100, 80, gold),
-                       false);
+        if (c.expand) {
+            list.AddEffect(std::make_unique<GfxBrickExpand>(100, 80, gold), false);
+        } else {
+            list.AddEffect(std::make_unique<GfxBrickExplode>(100, 80, gold), false);
+        }
         Frames(c.updates);
         EXPECT_EQ(Drawn(), c.expected);
         EXPECT_EQ(PassesUntilEmpty(50), 41 - c.updates) << "41 updates in float, not 40";
     }
-    list.AddEffect(new GfxBrickExpand(100, 80, BrickBase(kBrickFoodFirst)), false);
+    list.AddEffect(std::make_unique<GfxBrickExpand>(100, 80, BrickBase(kBrickFoodFirst)), false);
     Frames(20);
     EXPECT_EQ(Drawn(), Draws{}) << "a kind without a picture draws nothing";
 }
@@ -112,7 +114,7 @@ TEST_F(BoardEffectsTest, BrickEffectsFadeAndScaleAndEndAfterFortyOneUpdates)
 // ends in the update after the last frame came up.
 TEST_F(BoardEffectsTest, CellExplosionPlaysItsFramesOnceCentredOnTheCell)
 {
-    list.AddEffect(new GfxCellExplode(0, 50, 40), false);
+    list.AddEffect(std::make_unique<GfxCellExplode>(0, 50, 40), false);
     const int expectedFrame[] = {0, 0, 1, 1, 2, 2, 3};
     for (int updates = 0; updates < 7; ++updates) {
         SCOPED_TRACE(updates);
@@ -133,7 +135,7 @@ TEST_F(BoardEffectsTest, CellExplosionPlaysItsFramesOnceCentredOnTheCell)
     };
     for (const Case& c : ends) {
         SCOPED_TRACE(c.name);
-        list.AddEffect(new GfxCellExplode(c.kind, 60, 60), false);
+        list.AddEffect(std::make_unique<GfxCellExplode>(c.kind, 60, 60), false);
         EXPECT_EQ(Drawn(), c.queued);
         EXPECT_EQ(PassesUntilEmpty(5), 1);
     }
@@ -157,7 +159,7 @@ TEST_F(BoardEffectsTest, DelayRunsItsCallbackOnceWhenItsTimeHasRunOut)
         SCOPED_TRACE(c.name);
         int invoked = 0;
         int deleted = 0;
-        list.AddEffect(new GfxDelay(c.seconds, new CountedCallback(invoked, deleted)), false);
+        list.AddEffect(std::make_unique<GfxDelay>(c.seconds, new CountedCallback(invoked, deleted)), false);
         for (int frame = 0; frame < c.framesBeforeDue; ++frame) {
             list.UpdateEffects();
             list.TickEffects(c.dt);
@@ -168,7 +170,7 @@ TEST_F(BoardEffectsTest, DelayRunsItsCallbackOnceWhenItsTimeHasRunOut)
         EXPECT_EQ(deleted, 1);
         EXPECT_TRUE(list.IsEmpty());
     }
-    list.AddEffect(new GfxDelay(0, nullptr), false);
+    list.AddEffect(std::make_unique<GfxDelay>(0, nullptr), false);
     list.UpdateEffects();
     EXPECT_TRUE(list.IsEmpty()) << "without a callback it only ends";
 }
@@ -177,9 +179,10 @@ TEST_F(BoardEffectsTest, CallbacksOfEffectsClearedBeforeTheyFinishAreDeletedUnru
 {
     int invoked = 0;
     int deleted = 0;
-    list.AddEffect(new GfxDelay(1.0f, new CountedCallback(invoked, deleted)), false);
-    list.AddEffect(new GfxFlyingBrick(brick.get(), 0, 0, 300, 0, new CountedCallback(invoked, deleted)), false);
-    list.AddEffect(new GfxDelay(1.0f, new CountedCallback(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxDelay>(1.0f, new CountedCallback(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxFlyingBrick>(brick.get(), 0, 0, 300, 0, new CountedCallback(invoked, deleted)),
+                   false);
+    list.AddEffect(std::make_unique<GfxDelay>(1.0f, new CountedCallback(invoked, deleted)), false);
     Frames(10);
     list.Clear();
     EXPECT_EQ(invoked, 0);
@@ -191,7 +194,7 @@ TEST_F(BoardEffectsTest, FlareSwellsAndTurnsHalfATurnInFortyUpdatePeriods)
 {
     SeedRandom(12345);
     auto flare = WatchedEffect<GfxFlareFlash>::Make(200, 150, 2.0f, Tolm::Color(255, 200, 100, 255));
-    list.AddEffect(flare.Get(), false);
+    list.AddEffect(flare.Give(), false);
     ASSERT_NE(flare->image, nullptr);
     Frames(20);
     EXPECT_FLOAT_EQ(flare->rotation.target, -std::numbers::pi_v<float>);
@@ -210,7 +213,7 @@ TEST_F(BoardEffectsTest, FlareSwellsAndTurnsHalfATurnInFortyUpdatePeriods)
 
     SeedRandom(1);
     flare = WatchedEffect<GfxFlareFlash>::Make(0, 0, 1.0f, Tolm::Color::White);
-    list.AddEffect(flare.Get(), false);
+    list.AddEffect(flare.Give(), false);
     list.UpdateEffects();
     EXPECT_FLOAT_EQ(flare->rotation.target, std::numbers::pi_v<float>) << "seed 1 draws +1";
     list.TickEffects(40.0f);
@@ -225,10 +228,11 @@ TEST_F(BoardEffectsTest, FlyingBrickLandsFadesItsGlowAndRunsItsCallback)
     SeedRandom(12345);
     int invoked = 0;
     int deleted = 0;
-    auto* flying = new GfxFlyingBrick(brick.get(), 0, 0, 200, 100, new CountedCallback(invoked, deleted));
+    auto owned = std::make_unique<GfxFlyingBrick>(brick.get(), 0, 0, 200, 100, new CountedCallback(invoked, deleted));
+    GfxFlyingBrick* flying = owned.get();
     EXPECT_FLOAT_EQ(flying->x.speed, 200 / 112.31464385986328f);
     EXPECT_FLOAT_EQ(flying->y.speed, 100 / 112.31464385986328f);
-    list.AddEffect(flying, false);
+    list.AddEffect(std::move(owned), false);
     Frames(56);
     // Brick at (99.72, 49.86) untouched by the effect's state; the 12 x 12 glow's frame 56 / 8 mod 3,
     // 12 pixels further by the integer half of 12 - 36.
@@ -259,16 +263,17 @@ TEST_F(BoardEffectsTest, FlyingBrickWithNothingToFlyArrivesInItsFirstUpdate)
         SCOPED_TRACE(c.name);
         int invoked = 0;
         int deleted = 0;
-        list.AddEffect(new GfxFlyingBrick(brick.get(), 40, 40, c.toX, c.toY, new CountedCallback(invoked, deleted)),
-                       false);
+        list.AddEffect(
+            std::make_unique<GfxFlyingBrick>(brick.get(), 40, 40, c.toX, c.toY, new CountedCallback(invoked, deleted)),
+            false);
         list.UpdateEffects();
         EXPECT_EQ(invoked, 1);
         EXPECT_EQ(deleted, 1);
         EXPECT_TRUE(list.IsEmpty());
     }
-    auto* bare = new GfxFlyingBrick(nullptr, 10, 10, 10, 10, nullptr);
+    auto bare = std::make_unique<GfxFlyingBrick>(nullptr, 10, 10, 10, 10, nullptr);
     bare->glowImage = nullptr;
-    list.AddEffect(bare, false);
+    list.AddEffect(std::move(bare), false);
     EXPECT_EQ(Drawn(), Draws{}) << "no pictures, nothing drawn";
     list.UpdateEffects();
     EXPECT_TRUE(list.IsEmpty());
@@ -292,10 +297,10 @@ TEST_F(BoardEffectsTest, FlyTextRisesWhileItFadesInAndOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* text = new GfxFlyText("Combo!", 300, 200, &font);
+        auto text = std::make_unique<GfxFlyText>("Combo!", 300, 200, &font);
         text->SetRiseDistance(c.rise);
         text->SetProgressSpeed(0.25f);
-        list.AddEffect(text, false);
+        list.AddEffect(std::move(text), false);
         Frames(c.frames);
         font.lines.clear();
         list.DrawEffects(g);
@@ -303,11 +308,11 @@ TEST_F(BoardEffectsTest, FlyTextRisesWhileItFadesInAndOut)
         EXPECT_EQ(PassesUntilEmpty(10), 4 - c.frames + 1) << "ends in the update after progress reached 1";
     }
     auto slow = WatchedEffect<GfxFlyText>::Make("slow", 0, 0, &font);
-    list.AddEffect(slow.Get(), false);
+    list.AddEffect(slow.Give(), false);
     list.UpdateEffects();
     EXPECT_FLOAT_EQ(slow->progress.speed, 0.006f);
     list.Clear();
-    list.AddEffect(new GfxFlyText("no font", 0, 0, nullptr), false);
+    list.AddEffect(std::make_unique<GfxFlyText>("no font", 0, 0, nullptr), false);
     EXPECT_EQ(Drawn(), Draws{});
 }
 
@@ -321,12 +326,12 @@ TEST_F(BoardEffectsTest, FlyScoreShowsPositiveScoresOnly)
     } cases[] = {{250, true}, {1, true}, {0, false}, {-5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
-        auto* score = new GfxFlyScore(c.score, 300, 200);
+        auto score = std::make_unique<GfxFlyScore>(c.score, 300, 200);
         EXPECT_EQ(score->text, std::to_string(c.score));
         EXPECT_EQ(score->font, GetFontById("FONT_FLY_SCORE"));
         ASSERT_NE(score->font, nullptr);
         score->font = &font;
-        list.AddEffect(score, false);
+        list.AddEffect(std::move(score), false);
         Frames(100);
         font.lines.clear();
         list.DrawEffects(g);

@@ -73,7 +73,7 @@ protected:
     // One effect per entry, made centred on its column's middle tile and drawn after that many frames;
     // `under` is drawn first on that tile.
     void DrawRow(int row, const std::string& name, const std::vector<std::pair<int, int>>& columnsAndFrames,
-                 const std::function<gfxBase*(int x, int y)>& make, Tolm::Image* under = nullptr)
+                 const std::function<std::unique_ptr<gfxBase>(int x, int y)>& make, Tolm::Image* under = nullptr)
     {
         DrawRowBackground(row, name);
         for (const auto& [column, frames] : columnsAndFrames) {
@@ -125,19 +125,20 @@ TEST_F(EffectsSheetTest, EveryEffectWithAPictureInARow)
     const std::vector<int> brickSteps = {1, 5, 10, 15, 20, 25, 30, 35, 40};
     DrawRow(
         0, "GfxBrickExpand", EveryColumn(brickSteps),
-        [](int x, int y) { return new GfxBrickExpand(x, y, BrickBase(kBrickGoldFirst + 2)); }, gold);
+        [](int x, int y) { return std::make_unique<GfxBrickExpand>(x, y, BrickBase(kBrickGoldFirst + 2)); }, gold);
     DrawRow(1, "GfxBrickExplode", EveryColumn(brickSteps),
-            [](int x, int y) { return new GfxBrickExplode(x, y, BrickBase(kBrickFoodFirst + 1)); });
+            [](int x, int y) { return std::make_unique<GfxBrickExplode>(x, y, BrickBase(kBrickFoodFirst + 1)); });
     // Every frame of the bursts, over what each leaves: the plain tile, the single lock.
     const std::vector<int> cellSteps = {0, 4, 8, 12, 16, 20, 24, 28};
-    DrawRow(2, "GfxCellExplode 0", EveryColumn(cellSteps), [](int x, int y) { return new GfxCellExplode(0, x, y); });
+    DrawRow(2, "GfxCellExplode 0", EveryColumn(cellSteps),
+            [](int x, int y) { return std::make_unique<GfxCellExplode>(0, x, y); });
     DrawRow(
-        3, "GfxCellExplode 1", EveryColumn(cellSteps), [](int x, int y) { return new GfxCellExplode(1, x, y); },
-        GetImageById("FIELD_CELL_LOCKED"));
+        3, "GfxCellExplode 1", EveryColumn(cellSteps),
+        [](int x, int y) { return std::make_unique<GfxCellExplode>(1, x, y); }, GetImageById("FIELD_CELL_LOCKED"));
     // At the town's scale.
     DrawRow(4, "GfxFlareFlash", EveryColumn({1, 5, 10, 15, 20, 25, 30, 35, 39}), [](int x, int y) {
         SeedRandom(7);
-        return new GfxFlareFlash(x, y, 0.3f, Tolm::Color(255, 236, 190));
+        return std::make_unique<GfxFlareFlash>(x, y, 0.3f, Tolm::Color(255, 236, 190));
     });
     // One flight across the row, seen every 15 updates.
     DrawRowBackground(5, "GfxFlyingBrick");
@@ -147,17 +148,19 @@ TEST_F(EffectsSheetTest, EveryEffectWithAPictureInARow)
     for (int frames = 0; frames <= 120; frames += 15) {
         GfxManager list;
         SeedRandom(7);
-        list.AddEffect(new GfxFlyingBrick(supplies, float(kLabelWidth + Middle(0) - kTile / 2), flightY,
-                                          float(kLabelWidth + Middle(kColumns - 1) - kTile / 2), flightY, nullptr),
+        list.AddEffect(std::make_unique<GfxFlyingBrick>(supplies, float(kLabelWidth + Middle(0) - kTile / 2), flightY,
+                                                        float(kLabelWidth + Middle(kColumns - 1) - kTile / 2), flightY,
+                                                        nullptr),
                        false);
         Run(list, frames);
         list.DrawEffects(g);
     }
     const std::vector<std::pair<int, int>> textSteps = {{0, 1}, {2, 40}, {4, 80}, {6, 120}, {8, 160}};
     DrawRow(6, "GfxFlyText", textSteps, [](int x, int y) {
-        return new GfxFlyText("Great chain!", float(x), float(y + 22), GetFontById("FONT_BOARD_TEXT"));
+        return std::make_unique<GfxFlyText>("Great chain!", float(x), float(y + 22), GetFontById("FONT_BOARD_TEXT"));
     });
-    DrawRow(7, "GfxFlyScore", textSteps, [](int x, int y) { return new GfxFlyScore(250, float(x), float(y + 22)); });
+    DrawRow(7, "GfxFlyScore", textSteps,
+            [](int x, int y) { return std::make_unique<GfxFlyScore>(250, float(x), float(y + 22)); });
     const uint32_t* pixels = sheet.GetBits();
     ASSERT_NE(pixels, nullptr);
     EXPECT_TRUE(PngFile::Write(output, sheet.width, sheet.height, pixels));

@@ -169,7 +169,7 @@ TEST_F(FluidsTest, TheFrontArrivesOnceAndTheBackFollowsAfterAnyDelay)
         for (float delay : c.delaysBefore) {
             stream->AddStartDelay(delay);
         }
-        list.AddEffect(stream.Get(), false);
+        list.AddEffect(stream.Give(), false);
         int arrival = 0;
         int frames = 0;
         while (!list.IsEmpty() && frames < 200) {
@@ -195,7 +195,7 @@ TEST_F(FluidsTest, AStreamWhoseEndsMeetArrivesAndEndsAtOnce)
 {
     int invoked = 0;
     int deleted = 0;
-    list.AddEffect(new GfxFluids(50, 50, 50, 50, new CountedCallback(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxFluids>(50, 50, 50, 50, new CountedCallback(invoked, deleted)), false);
     EXPECT_EQ(RunOut(list, 10), 2) << "both runs take no time: the first tick ends them";
     EXPECT_EQ(invoked, 1);
     EXPECT_EQ(deleted, 1);
@@ -205,7 +205,7 @@ TEST_F(FluidsTest, AStreamDeletedEarlyDeletesItsCallbackUnrun)
 {
     int invoked = 0;
     int deleted = 0;
-    list.AddEffect(new GfxFluids(0, 0, 200, 480, new CountedCallback(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxFluids>(0, 0, 200, 480, new CountedCallback(invoked, deleted)), false);
     for (int i = 0; i < 10; ++i) {
         Frame(list);
     }
@@ -329,7 +329,7 @@ TEST_F(FluidsTest, TheTimerStreamFliesIntoTheBarAndHandsItsAmountOverOnArrival)
     bar->SetGoal(10);
     bar->AddProgress(3);
     auto stream = WatchedEffect<GfxTimerFluids>::Make(440, 847, 2.5f);
-    AddGlobalEffect(stream.Get(), false);
+    AddGlobalEffect(stream.Give(), false);
     GlobalParticles* layer = GlobalParticles::Instance();
     auto frame = [&] {
         time.coreTime += 1;
@@ -374,7 +374,7 @@ TEST_F(FluidsTest, TheTimerStreamsEndFollowsTheBar)
     LoadProgressFly();
     bar->SetGoal(10);
     auto stream = WatchedEffect<GfxTimerFluids>::Make(440, 847, 1);
-    list.AddEffect(stream.Get(), false);
+    list.AddEffect(stream.Give(), false);
     Frame(list);
     bar->SetProgressFraction(0.5f);
     EXPECT_EQ(stream->curve->endY, kEmptyBarY);
@@ -395,7 +395,7 @@ TEST_F(FluidsTest, WithoutItsParticlesTheTimerStreamStillRaisesTheBarAndEnds)
     RandomFloat(0, 1);
     const float next = RandomFloat(0, 1);
     SeedRandom(9);
-    list.AddEffect(new GfxTimerFluids(440, 847, 2.5f), false);
+    list.AddEffect(std::make_unique<GfxTimerFluids>(440, 847, 2.5f), false);
     list.DrawEffects(g);
     EXPECT_EQ(RunOut(list, 300), 129);
     EXPECT_EQ(RandomFloat(0, 1), next);
@@ -403,7 +403,7 @@ TEST_F(FluidsTest, WithoutItsParticlesTheTimerStreamStillRaisesTheBarAndEnds)
     EXPECT_TRUE(screen.blits.empty() && screen.triangles.empty());
 
     bar->SetProgressFraction(0.5f);
-    list.AddEffect(new GfxTimerFluids(int(kBarX), int(kEmptyBarY) - 100, 1), false);
+    list.AddEffect(std::make_unique<GfxTimerFluids>(int(kBarX), int(kEmptyBarY) - 100, 1), false);
     EXPECT_EQ(RunOut(list, 10), 2) << "a stream that starts on the bar is there after one tick";
 }
 

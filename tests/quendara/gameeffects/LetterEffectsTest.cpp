@@ -150,7 +150,7 @@ TEST_F(LetterEffectsTest, EachLetterBurstsOnceAsItFirstShows)
 {
     LoadLetterExplode("10");
     auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
-    list.AddEffect(text.Get(), false);
+    list.AddEffect(text.Give(), false);
     const std::pair<int, int> emittersAfter[] = {{1, 1}, {33, 1}, {34, 2}, {67, 2}, {68, 3}, {150, 3}};
     int frames = 0;
     for (const auto& [frame, count] : emittersAfter) {
@@ -181,7 +181,7 @@ TEST_F(LetterEffectsTest, EachLetterBurstsOnceAsItFirstShows)
 TEST_F(LetterEffectsTest, ParticledLettersFadeInOneAfterAnother)
 {
     auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
-    list.AddEffect(text.Get(), false);
+    list.AddEffect(text.Give(), false);
     for (int i = 0; i < 50; ++i) {
         Frame();
     }
@@ -205,7 +205,7 @@ TEST_F(LetterEffectsTest, TheHoldIsArmedAfterTheFadeInAndTheBurstFollowsIt)
 {
     LoadLetterExplode("0.05");
     auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
-    list.AddEffect(text.Get(), false);
+    list.AddEffect(text.Give(), false);
     EXPECT_EQ(text->hold, GfxParticledText::kHoldUnarmed);
     int frames = 0;
     while (text->fade.current < 1 && frames < 300) {
@@ -280,7 +280,7 @@ TEST_F(LetterEffectsTest, SwirlLettersRestExactlyOnTheirTargets)
     };
     for (const Case& c : {Case{1, 63, 150, 277}, Case{4, 16, 38, 71}}) {
         auto swirl = WatchedEffect<GfxSwirlText>::Make("ABC", font.get(), 100, 50);
-        list.AddEffect(swirl.Get(), false);
+        list.AddEffect(swirl.Give(), false);
         int frames = 0;
         while (swirl->fade.current != 0.5f && frames < 400) {
             Frame(c.dt);
@@ -317,7 +317,7 @@ TEST_F(LetterEffectsTest, SwirlLettersRestExactlyOnTheirTargets)
 TEST_F(LetterEffectsTest, SwirlLettersFlyInGrowingAndUnwinding)
 {
     auto swirl = WatchedEffect<GfxSwirlText>::Make("ABC", font.get(), 100, 50);
-    list.AddEffect(swirl.Get(), false);
+    list.AddEffect(swirl.Give(), false);
     for (int i = 0; i < 25; ++i) {
         Frame();
     }
@@ -357,11 +357,11 @@ TEST_F(LetterEffectsTest, TextsWithoutLettersStillRunAndEnd)
         {"an empty text", font.get(), ""},
     };
     for (const Case& c : cases) {
-        auto* particled = new GfxParticledText(c.text, c.font, 100, 50);
+        auto particled = std::make_unique<GfxParticledText>(c.text, c.font, 100, 50);
         EXPECT_TRUE(particled->letters.empty()) << c.name;
-        list.AddEffect(particled, false);
+        list.AddEffect(std::move(particled), false);
         EXPECT_NEAR(RunOut(400), 301, 2) << c.name;
-        list.AddEffect(new GfxSwirlText(c.text, c.font, 100, 50), false);
+        list.AddEffect(std::make_unique<GfxSwirlText>(c.text, c.font, 100, 50), false);
         list.DrawEffects(g);
         EXPECT_EQ(RunOut(400), 277) << c.name;
         EXPECT_TRUE(screen.draws.empty()) << c.name;
@@ -371,7 +371,7 @@ TEST_F(LetterEffectsTest, TextsWithoutLettersStillRunAndEnd)
 TEST_F(LetterEffectsTest, WithoutItsBurstsTheParticledTextStillFadesAndEnds)
 {
     auto text = WatchedEffect<GfxParticledText>::Make("ABC", font.get(), 100, 50);
-    list.AddEffect(text.Get(), false);
+    list.AddEffect(text.Give(), false);
     for (int i = 0; i < 100; ++i) {
         Frame();
     }

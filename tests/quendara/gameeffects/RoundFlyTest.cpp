@@ -84,7 +84,7 @@ TEST_F(RoundFlyTest, GfxRoundFlyRunsItsTurnsThenLetsItsParticlesDie)
 {
     LoadRound();
     auto fly = WatchedEffect<GfxRoundFly>::Make(656, 515, 50, 50, 1.5f);
-    list.AddEffect(fly.Get(), false);
+    list.AddEffect(fly.Give(), false);
     EXPECT_EQ(Run(377), 377);
     EXPECT_TRUE(fly->active);
     list.UpdateEffects();
@@ -106,20 +106,20 @@ TEST_F(RoundFlyTest, GfxRoundFlyRunsItsTurnsThenLetsItsParticlesDie)
 TEST_F(RoundFlyTest, UnderOneTurnNeverStartsAndAMissingEffectEmitsNothing)
 {
     LoadRound();
-    list.AddEffect(new GfxRoundFly(0, 0, 10, 10, 0.5f), false);
+    list.AddEffect(std::make_unique<GfxRoundFly>(0, 0, 10, 10, 0.5f), false);
     list.UpdateEffects();
     EXPECT_TRUE(list.IsEmpty());
 
     delete ParticleConfigManager::RegisteredInstance();
     auto fly = WatchedEffect<GfxRoundFly>::Make(0, 0, 10, 10, 1);
-    list.AddEffect(fly.Get(), false);
+    list.AddEffect(fly.Give(), false);
     Run(10);
     EXPECT_EQ(fly->emitter->liveCount, 0) << "a value-initialised effect";
 }
 
 TEST_F(RoundFlyTest, StageCompleteBurstsInTheMiddleAndLastsWhileItsParticlesDo)
 {
-    list.AddEffect(new GfxStageComplete(), false);
+    list.AddEffect(std::make_unique<GfxStageComplete>(), false);
     list.UpdateEffects();
     EXPECT_TRUE(list.IsEmpty()) << "without its effect it vanishes in its first pass";
 
@@ -127,7 +127,7 @@ TEST_F(RoundFlyTest, StageCompleteBurstsInTheMiddleAndLastsWhileItsParticlesDo)
         Load("stage_complete", ParticleFile(Key("emission", "40") + Key("lifetime", "-3") +
                                             Key("particle_life_min", "0.045") + Key("particle_life_max", "0.045"))));
     auto burst = WatchedEffect<GfxStageComplete>::Make();
-    list.AddEffect(burst.Get(), false);
+    list.AddEffect(burst.Give(), false);
     list.UpdateEffects();
     ASSERT_EQ(burst->particles.count, 1);
     EXPECT_EQ(burst->particles.emitters[0]->currentX, app.width * 0.5f);
@@ -137,7 +137,7 @@ TEST_F(RoundFlyTest, StageCompleteBurstsInTheMiddleAndLastsWhileItsParticlesDo)
     ASSERT_TRUE(
         Load("stage_complete", ParticleFile(Key("emission", "40") + Key("lifetime", "-1") +
                                             Key("particle_life_min", "0.05") + Key("particle_life_max", "0.05"))));
-    list.AddEffect(new GfxStageComplete(), false);
+    list.AddEffect(std::make_unique<GfxStageComplete>(), false);
     EXPECT_EQ(Run(500), 500) << "an endless burst ends only with its list";
 }
 

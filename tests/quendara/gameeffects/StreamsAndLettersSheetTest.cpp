@@ -159,9 +159,9 @@ TEST_F(StreamsAndLettersSheetTest, LetterEffects)
         GfxManager list;
         const int centreY = kRowHeight / 2;
         if (rows[r].swirl) {
-            list.AddEffect(new GfxSwirlText("Combo 5", font, 400, centreY), false);
+            list.AddEffect(std::make_unique<GfxSwirlText>("Combo 5", font, 400, centreY), false);
         } else {
-            list.AddEffect(new GfxParticledText("STAGE COMPLETED", font, 400, centreY), false);
+            list.AddEffect(std::make_unique<GfxParticledText>("STAGE COMPLETED", font, 400, centreY), false);
         }
         for (int k = 0; k < rows[r].frames; ++k) {
             list.UpdateEffects();

@@ -350,7 +350,7 @@ TEST_F(BaseWindowTest, AnEffectThatHasRunOutLeavesRunsItsCallbackOnceAndIsDelete
     int deleted = 0;
     WidgetEffectBase* effect = CreateWindowEffect(&window, 2);
     EXPECT_EQ(effect->GetRect(), Tolm::Rect(0, 0, 800, 600));
-    effect->SetFinishCallback(new CountedCallback(invoked, deleted));
+    effect->SetFinishCallback(std::make_unique<CountedCallback>(invoked, deleted));
     app->widgetManager->AddWidget(effect);
     app->Frames(20);
     EXPECT_TRUE(effect->finished);

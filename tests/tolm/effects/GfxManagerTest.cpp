@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ private:
     std::size_t next = 0;
     std::function<void()> hook;
 };
+
+// A scripted effect for a list to own.
+std::unique_ptr<ScriptedEffect> Scripted(Journal& journal, std::string name, bool startResult,
+                                         std::vector<int> updateResults, std::function<void()> firstUpdateHook = {})
+{
+    return std::make_unique<ScriptedEffect>(journal, std::move(name), startResult, std::move(updateResults),
+                                            std::move(firstUpdateHook));
+}
 
 // The base effect as it stands, reporting only its deletion.
 class BareEffect : public gfxBase
@@ -110,53 +119,53 @@ TEST(GfxManagerTest, PassStartsStepsHoldsAndDeletes)
 {
     const ListCase cases[] = {
         {"a bare effect is gone after one pass",
-         [](GfxManager& list, Journal& j) { list.AddEffect(new BareEffect(j), false); }, "EUE",
+         [](GfxManager& list, Journal& j) { list.AddEffect(std::make_unique<BareEffect>(j), false); }, "EUE",
          "|not empty |pass bare deleted |empty"},
         {"a refused start deletes the effect before any update, tick or draw",
-         [](GfxManager& list, Journal& j) { list.AddEffect(new ScriptedEffect(j, "A", false, {0}), false); }, "DUTDU",
+         [](GfxManager& list, Journal& j) { list.AddEffect(Scripted(j, "A", false, {0}), false); }, "DUTDU",
          "|draw A draw |pass A start A deleted |tick |draw |pass"},
         {"an effect returning -2 holds the one behind it, which is still drawn, until it finishes",
          [](GfxManager& list, Journal& j) {
-             list.AddEffect(new ScriptedEffect(j, "A", true, {0}), false);
-             list.AddEffect(new ScriptedEffect(j, "B", true, {-2, -2, -1}), false);
-             list.AddEffect(new ScriptedEffect(j, "C", true, {0}), false);
+             list.AddEffect(Scripted(j, "A", true, {0}), false);
+             list.AddEffect(Scripted(j, "B", true, {-2, -2, -1}), false);
+             list.AddEffect(Scripted(j, "C", true, {0}), false);
          },
          "UTDUUT",
          "|pass A start A update B start B update |tick A tick B tick |draw A draw B draw C draw "
          "|pass A update B update |pass A update B update B deleted C start C update |tick A tick C tick"},
         {"a started effect held behind a new front effect is ticked but not updated",
          [](GfxManager& list, Journal& j) {
-             list.AddEffect(new ScriptedEffect(j, "A", true, {0}), false);
+             list.AddEffect(Scripted(j, "A", true, {0}), false);
              list.UpdateEffects();
-             list.AddEffect(new ScriptedEffect(j, "F", true, {-2}), true);
+             list.AddEffect(Scripted(j, "F", true, {-2}), true);
          },
          "UT", "A start A update |pass F start F update |tick F tick A tick"},
         {"an effect appended during a pass is reached in it, one put in front in the next",
          [](GfxManager& list, Journal& j) {
-             list.AddEffect(new ScriptedEffect(j, "A", true, {0},
-                                               [&list, &j] {
-                                                   list.AddEffect(new ScriptedEffect(j, "Back", true, {0}), false);
-                                                   list.AddEffect(new ScriptedEffect(j, "Front", true, {0}), true);
-                                               }),
+             list.AddEffect(Scripted(j, "A", true, {0},
+                                     [&list, &j] {
+                                         list.AddEffect(Scripted(j, "Back", true, {0}), false);
+                                         list.AddEffect(Scripted(j, "Front", true, {0}), true);
+                                     }),
                             false);
          },
          "UU", "|pass A start A update Back start Back update |pass Front start Front update A update Back update"},
         {"the list is empty only after the pass that deletes its last effect",
          [](GfxManager& list, Journal& j) {
-             list.AddEffect(new ScriptedEffect(j, "A", true, {0, -1}), false);
+             list.AddEffect(Scripted(j, "A", true, {0, -1}), false);
          },
          "UEUE", "|pass A start A update |not empty |pass A update A deleted |empty"},
         {"clearing from inside a pass deletes every effect once that update has returned",
          [](GfxManager& list, Journal& j) {
-             list.AddEffect(new ScriptedEffect(j, "A", true, {0}), false);
-             list.AddEffect(new ScriptedEffect(j, "B", true, {0},
-                                               [&list, &j] {
-                                                   list.Clear();
-                                                   j.push_back("cleared");
-                                                   list.AddEffect(new ScriptedEffect(j, "N", true, {0}), false);
-                                               }),
+             list.AddEffect(Scripted(j, "A", true, {0}), false);
+             list.AddEffect(Scripted(j, "B", true, {0},
+                                     [&list, &j] {
+                                         list.Clear();
+                                         j.push_back("cleared");
+                                         list.AddEffect(Scripted(j, "N", true, {0}), false);
+                                     }),
                             false);
-             list.AddEffect(new ScriptedEffect(j, "C", true, {0}), false);
+             list.AddEffect(Scripted(j, "C", true, {0}), false);
          },
          "UEDU",
          "|pass A start A update B start B update cleared A deleted B deleted C deleted N start N update "
@@ -180,13 +189,13 @@ TEST(GfxManagerTest, ClearDeletesEveryEffectAndTheListTakesNewOnes)
     GfxManager list;
     list.Clear();
     EXPECT_TRUE(list.IsEmpty());
-    list.AddEffect(new ScriptedEffect(journal, "A", true, {0}), false);
-    list.AddEffect(new ScriptedEffect(journal, "B", true, {0}), true);
+    list.AddEffect(Scripted(journal, "A", true, {0}), false);
+    list.AddEffect(Scripted(journal, "B", true, {0}), true);
     list.AddEffect(nullptr, false);
     list.Clear();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(journal, (Journal{"B deleted", "A deleted"}));
-    list.AddEffect(new ScriptedEffect(journal, "C", true, {-1}), false);
+    list.AddEffect(Scripted(journal, "C", true, {-1}), false);
     EXPECT_FALSE(list.IsEmpty());
     list.UpdateEffects();
     EXPECT_EQ(journal, (Journal{"B deleted", "A deleted", "C start", "C update", "C deleted"}));

@@ -66,7 +66,7 @@ TEST_F(GlobalParticlesTest, EffectsArePendingUntilThePassInWhichTheLastOneEnds)
     std::vector<std::string> journal;
     EXPECT_FALSE(GlobalEffectsPending()) << "no layer, nothing pending";
     EXPECT_EQ(GlobalParticles::RegisteredInstance(), nullptr) << "asking makes no layer";
-    AddGlobalEffect(new CountdownEffect(2, journal), false);
+    AddGlobalEffect(std::make_unique<CountdownEffect>(2, journal), false);
     EXPECT_TRUE(GlobalEffectsPending()) << "added, not yet started";
     GlobalParticles::Instance()->UpdateEffects();
     EXPECT_TRUE(GlobalEffectsPending());
@@ -82,7 +82,7 @@ TEST_F(GlobalParticlesTest, EffectsLieAboveTheParticlesAndGoBeforeThem)
     std::vector<std::string> journal;
     GlobalParticles* layer = GlobalParticles::Instance();
     SpawnGlobalParticles("round", 50, 50);
-    AddGlobalEffect(new CountdownEffect(100, journal), false);
+    AddGlobalEffect(std::make_unique<CountdownEffect>(100, journal), false);
     layer->UpdateEffects();
     layer->Tick(1);
     EXPECT_EQ(layer->emitters[0]->liveCount, 1) << "the emitters step in the tick";
