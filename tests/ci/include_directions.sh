@@ -20,7 +20,8 @@ file() {
 }
 
 mkdir -p "$tree/.ci"
-printf '# top down\nscreens\nboard\nhud\n' > "$tree/.ci/layers"
+printf '# top down\nscreens\nboard\nhud\ntolm/app\ntolm/widgets\ntolm/core\n' > "$tree/.ci/layers"
+file src/tolm/app/App.h "#pragma once"
 file src/tolm/core/Rect.h "#pragma once"
 file src/tolm/widgets/Button.h "#pragma once"
 file src/quendara/screens/Menu.h "#pragma once"
@@ -31,6 +32,7 @@ file src/quendara/hud/Panel.h "#pragma once"
 # include roots, the framework, the system's and libraries' headers, and names found nowhere.
 file src/tolm/widgets/Button.cpp '#include "widgets/Button.h"' '#include "Button.h"' '#include "core/Rect.h"' \
     '#include <vector>' '#include <SDL2/SDL.h>' '#include "generated/Version.h"'
+file src/tolm/app/App.cpp '#include "app/App.h"' '#include "widgets/Button.h"' '#include "core/Rect.h"'
 file src/quendara/board/Level.cpp '#include "board/Level.h"' '#include "Level.h"' '#include "hud/Panel.h"' \
     '#  include "widgets/Button.h"' '#include <string>'
 status=0
@@ -50,6 +52,8 @@ cases=(
     "src/quendara/hud/Up.cpp|#include \"board/Level.h\"|hud lies below board and includes only its own layer and those below it (.ci/layers)"
     "src/quendara/hud/UpRelative.cpp|#include \"../board/Level.h\"|$root_rule|hud lies below board and includes only its own layer and those below it (.ci/layers)"
     "src/quendara/board/DownRelative.cpp|#include \"../hud/Panel.h\"|$root_rule"
+    "src/tolm/widgets/UpApp.cpp|#include \"app/App.h\"|tolm/widgets lies below tolm/app and includes only its own layer and those below it (.ci/layers)"
+    "src/tolm/core/UpRelative.cpp|#include \"../widgets/Button.h\"|$root_rule|tolm/core lies below tolm/widgets and includes only its own layer and those below it (.ci/layers)"
 )
 # Only the headers stay.
 clear_sources() {
@@ -71,11 +75,18 @@ for row in "${cases[@]}"; do
     [ "$output" = "$expected" ] || fail "$include in $path gave:"$'\n'"$output"$'\n'"not:"$'\n'"$expected"
 done
 
-# A folder of the game that .ci/layers does not name.
-clear_sources
-file src/quendara/extra/Thing.h "#pragma once"
-status=0
-output=$("$check" "$tree" 2>&1) || status=$?
-[ "$status" = 1 ] && [ "$output" = 'src/quendara/extra/: "extra" is no layer of .ci/layers' ] ||
-    fail "an unlisted folder: exit $status: $output"
+# A folder of the game and one of the framework that .ci/layers does not name, each on its own.
+unlisted=(
+    "src/quendara/extra|src/quendara/extra/: \"extra\" is no layer of .ci/layers"
+    "src/tolm/extra|src/tolm/extra/: \"tolm/extra\" is no layer of .ci/layers"
+)
+for row in "${unlisted[@]}"; do
+    IFS='|' read -r folder expected <<< "$row"
+    clear_sources
+    file "$folder/Thing.h" "#pragma once"
+    status=0
+    output=$("$check" "$tree" 2>&1) || status=$?
+    rm -r "${tree:?}/$folder"
+    [ "$status" = 1 ] && [ "$output" = "$expected" ] || fail "an unlisted folder: exit $status: $output"
+done
 echo "The include check names every wrong include and passes the right ones."

@@ -25,8 +25,8 @@ void TestResourceManager::DeclareSound(const std::string& id)
 {
     auto record = std::make_unique<SoundRes>(app);
     record->id = id;
-    record->soundId = app->soundManager->GetFreeSoundId();
-    app->soundManager->LoadSound(record->soundId, id);
+    record->soundId = app->GetSoundManager()->GetFreeSoundId();
+    app->GetSoundManager()->LoadSound(record->soundId, id);
     OnResourceLoaded(record.get());
     soundMap[id] = std::move(record);
 }

@@ -10,14 +10,15 @@
 class SoundRecorder;
 
 namespace Tolm {
+class ResourceHost;
 class TolmAppBase;
-}
+} // namespace Tolm
 
 class TestResourceManager : public Tolm::ResourceManager
 {
 public:
     // The recorder may be null: sounds are not named then.
-    TestResourceManager(Tolm::TolmAppBase* app, SoundRecorder* recorder) : ResourceManager(app), recorder(recorder) {}
+    TestResourceManager(Tolm::ResourceHost* app, SoundRecorder* recorder) : ResourceManager(app), recorder(recorder) {}
 
     // The image stays the test's.
     void DeclareImage(const std::string& id, Tolm::MemoryImage* image);

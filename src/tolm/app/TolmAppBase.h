@@ -13,7 +13,10 @@
 #include "graphics/SharedImage.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowMessages.h"
+#include "resources/ResourceHost.h"
+#include "sound/MusicHost.h"
 #include "widgets/Listeners.h"
+#include "widgets/WidgetHost.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -66,7 +69,7 @@ struct DemoMarker
 // number found before that (0 for none).
 int RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest);
 
-class TolmAppBase : public ButtonListener, public DialogListener
+class TolmAppBase : public ButtonListener, public WidgetHost, public ResourceHost, public MusicHost
 {
 public:
     TolmAppBase();
@@ -76,6 +79,14 @@ public:
     // The dialog buttons 1000 and 1001 become the application's buttons dialog id + 2000 and + 3000.
     void DialogButtonPressed(int dialogId, int buttonId) override;
     void DialogButtonClicked(int dialogId, int buttonId) override;
+    int GetWidth() const override { return width; }
+    int GetHeight() const override { return height; }
+    WidgetManager* GetWidgetManager() override { return widgetManager.get(); }
+    bool AllowsExtendedChars() const override { return allowExtendedChars; }
+    SoundManager* GetSoundManager() override { return soundManager.get(); }
+    ResourceManager* GetResourceManager() override { return resourceManager.get(); }
+    bool NoSound() const override { return noSound; }
+    MusicInterface* GetMusicInterface() override { return musicInterface.get(); }
 
     // One pass of the frame-timing machine; false only when it would have to sleep and may not.
     virtual bool Process(bool allowSleep);
@@ -108,11 +119,11 @@ public:
     virtual void PrepareForPopup();
     virtual void RecoverFromPopup();
     virtual int ShowMessageBoxWide(const WideString& text, const WideString& caption, uint32_t flags);
-    virtual int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags);
+    int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
     virtual void ShowErrorPopupWide(const WideString& text);
-    virtual void ShowErrorPopup(const std::string& text);
-    virtual void WriteErrorLog(const std::string& text);
-    virtual void DeferWidgetDeletion(Widget* widget);
+    void ShowErrorPopup(const std::string& text) override;
+    void WriteErrorLog(const std::string& text) override;
+    void DeferWidgetDeletion(Widget* widget) override;
     virtual void OnBrowserLaunchFailed();
     virtual void OnBrowserLaunched();
     virtual bool OpenURL(const std::string& url, bool shutdownAfter);
@@ -150,7 +161,7 @@ public:
     // Plays the sound id once through a new instance of the sound manager; nothing without a sound
     // manager or a free instance.
     virtual void PlaySampleWithPan(int soundId, int pan);
-    virtual void PlaySample(int soundId);
+    void PlaySample(int soundId) override;
     // The volume of everything the program plays (the sound manager's mixer volume).
     virtual double GetMasterVolume();
     virtual double GetMusicVolume();
@@ -166,11 +177,11 @@ public:
     virtual double GetLoadingProgress();
     // The file (and its alpha companion) decoded into a new image named after it; null when nothing could
     // be decoded.
-    virtual std::unique_ptr<MemoryImage> GetImage(const std::string& file, bool commitBits);
+    std::unique_ptr<MemoryImage> GetImage(const std::string& file, bool commitBits) override;
     // A handle on the one image of this file and variant, letter case aside. The first request loads it
     // ("!" names get an empty image the program draws itself); a request made meanwhile on another thread
     // waits for that load. A file that failed to load stays an entry without an image until cleaned.
-    virtual SharedImageHandle GetSharedImage(const std::string& file, const std::string& variant, bool* isNew);
+    SharedImageHandle GetSharedImage(const std::string& file, const std::string& variant, bool* isNew) override;
     virtual void SwitchScreenMode(bool toWindowed, bool is3D, bool force);
     virtual void SwitchScreenModeTo(bool toWindowed);
     virtual void ReapplyScreenMode();
@@ -181,7 +192,7 @@ public:
     virtual void AddDialog(Dialog* dialog);
     virtual void AddDialogById(int id, Dialog* dialog);
     virtual bool KillDialogObject(Dialog* dialog);
-    virtual bool KillDialogId(int id);
+    bool KillDialogId(int id) override;
     virtual bool KillDialog(int id, bool removeWidget, bool deleteIt);
     virtual int GetDialogCount();
     virtual void ModalOpened() {}
@@ -208,7 +219,7 @@ public:
     virtual void MainLoop();
     // One step of the loop; false when nested loops must end. updated (when given) tells whether an
     // update ran.
-    virtual bool StepMainLoop(bool* updated);
+    bool StepMainLoop(bool* updated) override;
     // While a crash on another thread is reported: hides the application, tells the crash catcher and
     // stops the calling thread for good. Otherwise nothing. The main loop calls it at every step.
     void StopForCrash();
@@ -240,8 +251,8 @@ public:
     void AfterDisplayInit();
     void SetAcceleration3D(bool on, bool reinit);
     // Whether the display draws in 3D.
-    bool Is3DMode() const;
-    void SetCursor(int number);
+    bool Is3DMode() const override;
+    void SetCursor(int number) override;
     void SetActiveState();
     void ResetKeyStates();
     void SetFpsOverlay(bool on);
@@ -261,7 +272,7 @@ public:
     // time; runs at the end of every update.
     void CleanSharedImages();
     // New images holding the image, or the part of it inside the rectangle, with its frame layout.
-    std::unique_ptr<MemoryImage> CopyImage(Image* image);
+    std::unique_ptr<MemoryImage> CopyImage(Image* image) override;
     std::unique_ptr<MemoryImage> CopyImageRect(Image* image, const Rect& rect);
 
     // Properties, by exact name; a missing name gives the default.
@@ -315,8 +326,8 @@ public:
     void ToggleDemoSound();
 
     // Text on the desktop's clipboard; the copy is skipped and the paste replayed during playback.
-    void CopyToClipboard(const std::string& text);
-    std::string GetClipboardText();
+    void CopyToClipboard(const std::string& text) override;
+    std::string GetClipboardText() override;
     // The screen as "imageN.png" in the user-data folder's "_screenshots", N one above the highest there.
     void TakeScreenshot();
     // The debug overlay's pictures, redrawn with the frame rate, the mouse position or the demo time left.

@@ -93,6 +93,10 @@ TolmAppBase::TolmAppBase()
     nextRedrawTime = now;
     loadingStartTick = now;
     gTolmApp = this;
+    gFontHost = this;
+    gWidgetHost = this;
+    gResourceHost = this;
+    gMusicHost = this;
     CrashCatcher::application = this;
 }
 
@@ -138,6 +142,10 @@ TolmAppBase::~TolmAppBase()
     pointingHandCursor.reset();
     openHandCursor.reset();
     gTolmApp = nullptr;
+    gFontHost = nullptr;
+    gWidgetHost = nullptr;
+    gResourceHost = nullptr;
+    gMusicHost = nullptr;
     WriteDemoFile();
     notifyChannel.reset();
     instanceMutex.reset();

@@ -652,4 +652,31 @@ bool DDImage::ClipStretchMirror(const Rect& sourceRect, const Rect& clipRect, co
     return source.width > 0 && source.height > 0;
 }
 
+bool DDImage::PrepareTextSurface()
+{
+    if (!surface) {
+        CreateSurface();
+    }
+    return surface != nullptr;
+}
+
+Platform::DeviceContext* DDImage::BeginSurfaceText()
+{
+    PauseSurfaceLock();
+    if (display && display->is3D && this == display->GetScreenImage()) {
+        display->d3d->Flush();
+    }
+    Platform::DeviceContext* context = nullptr;
+    return Platform::Failed(surface->GetDC(&context)) ? nullptr : context;
+}
+
+void DDImage::EndSurfaceText(Platform::DeviceContext* context)
+{
+    if (context) {
+        surface->ReleaseDC(context);
+        DiscardMemoryCopies();
+    }
+    ResumeSurfaceLock();
+}
+
 } // namespace Tolm

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "graphics/MemoryImage.h"
+#include "graphics/SurfaceTextImage.h"
 #include "platform/DirectDraw.h"
 
 namespace Tolm {
@@ -18,7 +19,7 @@ class D3DInterface;
 class DDInterface;
 struct FillSpan;
 
-class DDImage : public MemoryImage
+class DDImage : public MemoryImage, public SurfaceTextImage
 {
 public:
     explicit DDImage(DDInterface* display);
@@ -59,6 +60,11 @@ public:
     // Read back from the surface when only the surface holds the pixels; null when it cannot be locked.
     uint32_t* GetBits() override;
     bool ConvertToPalette() override;
+
+    bool HasDisplay() const override { return display != nullptr; }
+    bool PrepareTextSurface() override;
+    Platform::DeviceContext* BeginSurfaceText() override;
+    void EndSurfaceText(Platform::DeviceContext* context) override;
 
     virtual void SetVideoMemory(bool on);
     // True only for an image whose surface can be made and gives no read-back.

@@ -1,10 +1,10 @@
 // The font descriptor commands, their error popups, and the legacy width files.
 #include "graphics/FontData.h"
 
-#include "app/TolmAppBase.h"
 #include "core/PakInterface.h"
 #include "core/PathUtils.h"
 #include "core/StringUtils.h"
+#include "graphics/FontHost.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TruncToInt.h"
 
@@ -131,7 +131,7 @@ void FontData::ReleaseReference()
     }
 }
 
-bool FontData::Load(TolmAppBase* app, const std::string& descriptorFileName)
+bool FontData::Load(FontHost* app, const std::string& descriptorFileName)
 {
     if (loaded) {
         return false;

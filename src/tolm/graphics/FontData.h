@@ -21,7 +21,7 @@ namespace Tolm {
 
 class FontData;
 class MemoryImage;
-class TolmAppBase;
+class FontHost;
 
 struct GlyphData
 {
@@ -82,7 +82,7 @@ public:
     // The image fonts using this object; the last one deletes it.
     std::atomic<int> referenceCount{0};
     // Not owned; shows the errors and loads the images. Null for a legacy font.
-    TolmAppBase* application = nullptr;
+    FontHost* application = nullptr;
     int defaultPointSize = 0;
     // Every character of drawn or measured text is first replaced by its entry; the identity at first.
     std::array<unsigned char, 256> characterMap;
@@ -97,7 +97,7 @@ public:
     ~FontData() override;
 
     // False only when already loaded; whether the descriptor loaded is the loaded flag.
-    bool Load(TolmAppBase* app, const std::string& descriptorFileName);
+    bool Load(FontHost* app, const std::string& descriptorFileName);
     // A one-layer font from the image (which stays the caller's) and its width file; false when already
     // loaded or when the width file cannot be opened.
     bool LoadLegacy(MemoryImage* image, const std::string& widthFileName);

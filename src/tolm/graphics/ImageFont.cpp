@@ -2,10 +2,10 @@
 // and string drawing ordered by glyph order through one process-wide pool of draw commands.
 #include "graphics/ImageFont.h"
 
-#include "app/TolmAppBase.h"
 #include "core/CriticalSection.h"
 #include "core/StringUtils.h"
 #include "graphics/FontData.h"
+#include "graphics/FontHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TruncToInt.h"
@@ -100,9 +100,9 @@ bool InsideImage(const Rect& rect, const Image& image)
            int64_t(rect.x) + rect.width <= image.width && int64_t(rect.y) + rect.height <= image.height;
 }
 
-TolmAppBase* ApplicationOf(const FontDataLayer& layer)
+FontHost* ApplicationOf(const FontDataLayer& layer)
 {
-    return layer.owner && layer.owner->application ? layer.owner->application : gTolmApp;
+    return layer.owner && layer.owner->application ? layer.owner->application : gFontHost;
 }
 
 } // namespace
@@ -114,7 +114,7 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
         return;
     }
     image = nullptr;
-    if (TolmAppBase* app = other.baseLayer ? ApplicationOf(*other.baseLayer) : gTolmApp) {
+    if (FontHost* app = other.baseLayer ? ApplicationOf(*other.baseLayer) : gFontHost) {
         ownedImage = app->CopyImage(other.ownedImage.get());
         image = ownedImage.get();
     }
@@ -127,7 +127,7 @@ ImageFont::ImageFont() : fontData(new FontData)
     fontData->AddReference();
 }
 
-ImageFont::ImageFont(TolmAppBase* app, const std::string& descriptorFileName) : ImageFont()
+ImageFont::ImageFont(FontHost* app, const std::string& descriptorFileName) : ImageFont()
 {
     fontData->Load(app, descriptorFileName);
     pointSize = fontData->defaultPointSize;

@@ -17,7 +17,7 @@ namespace Tolm {
 class FontData;
 class FontDataLayer;
 class MemoryImage;
-class TolmAppBase;
+class FontHost;
 
 class ActiveFontLayer
 {
@@ -52,7 +52,7 @@ public:
     double scale = 1.0;
 
     // Loads the descriptor; whether it loaded is the font data's loaded flag.
-    ImageFont(TolmAppBase* app, const std::string& descriptorFileName);
+    ImageFont(FontHost* app, const std::string& descriptorFileName);
     // A one-layer font from an image (which stays the caller's) and its legacy width file.
     static std::unique_ptr<ImageFont> ImageFontFromImage(MemoryImage* image, const std::string& widthFileName);
     ImageFont(const ImageFont& other);

@@ -2,12 +2,10 @@
 // backgrounds into a temporary image that the drawing context places, translates, clips and blends.
 #include "graphics/SysFont.h"
 
-#include "app/TolmAppBase.h"
-#include "display/D3DInterface.h"
-#include "display/DDImage.h"
-#include "display/DDInterface.h"
+#include "graphics/FontHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SurfaceTextImage.h"
 #include "platform/DeviceContext.h"
 #include "platform/FontFace.h"
 #include "platform/TextEncoding.h"
@@ -80,16 +78,16 @@ uint32_t ToRgb(const Color& color)
 
 SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline)
 {
-    Create(gTolmApp, faceName, pointSize, bold, italic, underline, kDisplayDotsPerInch);
+    Create(gFontHost, faceName, pointSize, bold, italic, underline, kDisplayDotsPerInch);
 }
 
-SysFont::SysFont(TolmAppBase* app, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline,
+SysFont::SysFont(FontHost* app, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline,
                  int dotsPerInch)
 {
     Create(app, faceName, pointSize, bold, italic, underline, dotsPerInch);
 }
 
-std::unique_ptr<SysFont> SysFont::SysFontForApp(TolmAppBase* app, const std::string& faceName, int pointSize, int,
+std::unique_ptr<SysFont> SysFont::SysFontForApp(FontHost* app, const std::string& faceName, int pointSize, int,
                                                 bool bold, bool italic, bool underline)
 {
     return std::unique_ptr<SysFont>(
@@ -109,8 +107,8 @@ SysFont::SysFont(const SysFont& other)
 SysFont::~SysFont() = default;
 
 // The size asked for is the character height: point size x dots per inch / 72, to the nearest pixel.
-void SysFont::Create(TolmAppBase* app, const std::string& faceName, int pointSize, bool bold, bool italic,
-                     bool underlined, int dotsPerInch)
+void SysFont::Create(FontHost* app, const std::string& faceName, int pointSize, bool bold, bool italic, bool underlined,
+                     int dotsPerInch)
 {
     application = app;
     underline = underlined;
@@ -230,8 +228,8 @@ uint32_t SysFont::CombineRenderings(uint32_t overWhite, uint32_t overBlack)
 void SysFont::DrawString(Graphics& g, int x, int y, const std::string& text, const Color& color, const Rect& clipRect)
 {
     // A display image without a display keeps its pixels in memory, as any other image.
-    auto* surfaceImage = dynamic_cast<DDImage*>(g.destImage);
-    if (surfaceImage && surfaceImage->display) {
+    auto* surfaceImage = dynamic_cast<SurfaceTextImage*>(g.destImage);
+    if (surfaceImage && surfaceImage->HasDisplay()) {
         DrawOnSurface(*surfaceImage, g, x, y, text, color, clipRect);
     } else {
         DrawInImage(g, x, y, text, color);
@@ -240,22 +238,14 @@ void SysFont::DrawString(Graphics& g, int x, int y, const std::string& text, con
 
 // The text goes straight into the surface, its cell's top one row below the baseline less the ascent.
 // The clip rectangle is taken as it is, without the translation; the colour's alpha is not used.
-void SysFont::DrawOnSurface(DDImage& image, const Graphics& g, int x, int y, const std::string& text,
+void SysFont::DrawOnSurface(SurfaceTextImage& image, const Graphics& g, int x, int y, const std::string& text,
                             const Color& color, const Rect& clipRect)
 {
-    if (!image.surface) {
-        image.CreateSurface();
-    }
-    if (!image.surface || !fontHandle) {
+    if (!image.PrepareTextSurface() || !fontHandle) {
         return;
     }
-    image.PauseSurfaceLock();
-    DDInterface* display = image.display;
-    if (display && display->is3D && &image == display->GetScreenImage()) {
-        display->d3d->Flush();
-    }
-    Platform::DeviceContext* context = nullptr;
-    if (!Platform::Failed(image.surface->GetDC(&context))) {
+    Platform::DeviceContext* context = image.BeginSurfaceText();
+    if (context) {
         const Platform::FontFace* previous = context->SelectFont(fontHandle.get());
         context->SetBkMode(Platform::TRANSPARENT);
         context->IntersectClipRect(clipRect.x, clipRect.y, clipRect.x + clipRect.width, clipRect.y + clipRect.height);
@@ -273,10 +263,8 @@ void SysFont::DrawOnSurface(DDImage& image, const Graphics& g, int x, int y, con
         }
         output(0, 0, Platform::RGB(uint8_t(color.red), uint8_t(color.green), uint8_t(color.blue)));
         context->SelectFont(previous);
-        image.surface->ReleaseDC(context);
-        image.DiscardMemoryCopies();
     }
-    image.ResumeSurfaceLock();
+    image.EndSurfaceText(context);
 }
 
 // The image is placed with its top at the baseline less the ascent; the context applies its translation,

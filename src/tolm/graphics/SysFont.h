@@ -16,8 +16,8 @@ class FontFace;
 
 namespace Tolm {
 
-class DDImage;
-class TolmAppBase;
+class SurfaceTextImage;
+class FontHost;
 struct SysFontGlyphs;
 
 class SysFont : public Font
@@ -26,7 +26,7 @@ public:
     // Null when no installed font could be found: the font then measures 0 and draws nothing.
     std::unique_ptr<Platform::FontFace> fontHandle;
     // Not owned.
-    TolmAppBase* application = nullptr;
+    FontHost* application = nullptr;
     // A black copy of the text one pixel right and one down, drawn first.
     bool shadow = false;
     // Every text output repeated one pixel to the right.
@@ -36,7 +36,7 @@ public:
     SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline);
     // For the given application, at the display's dots per inch. The character set names the code page
     // of the bytes; the game's texts are all Windows-1252.
-    static std::unique_ptr<SysFont> SysFontForApp(TolmAppBase* app, const std::string& faceName, int pointSize,
+    static std::unique_ptr<SysFont> SysFontForApp(FontHost* app, const std::string& faceName, int pointSize,
                                                   int charSet, bool bold, bool italic, bool underline);
     // The same face and size; a copy draws without shadow and without simulated bold.
     SysFont(const SysFont& other);
@@ -55,14 +55,14 @@ public:
     static uint32_t CombineRenderings(uint32_t overWhite, uint32_t overBlack);
 
 private:
-    SysFont(TolmAppBase* app, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline,
+    SysFont(FontHost* app, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline,
             int dotsPerInch);
-    void Create(TolmAppBase* app, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline,
+    void Create(FontHost* app, const std::string& faceName, int pointSize, bool bold, bool italic, bool underline,
                 int dotsPerInch);
     void RenderPass(uint32_t* pixels, int width, int height, int left, int top, const std::string& text,
                     uint32_t rgb) const;
-    void DrawOnSurface(DDImage& image, const Graphics& g, int x, int y, const std::string& text, const Color& color,
-                       const Rect& clipRect);
+    void DrawOnSurface(SurfaceTextImage& image, const Graphics& g, int x, int y, const std::string& text,
+                       const Color& color, const Rect& clipRect);
     void DrawInImage(Graphics& g, int x, int y, const std::string& text, const Color& color);
 
     bool underline = false;

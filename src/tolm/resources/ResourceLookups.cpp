@@ -1,34 +1,36 @@
 #include "resources/ResourceLookups.h"
 
-#include "app/TolmAppBase.h"
+#include "resources/ResourceHost.h"
 #include "resources/ResourceManager.h"
+#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
-using Tolm::gTolmApp;
+using Tolm::gResourceHost;
+using Tolm::gWidgetHost;
 
 Tolm::MemoryImage* GetImageById(const std::string& id)
 {
     // The handle taken here goes at once; the record's own handle keeps the image.
-    return gTolmApp->resourceManager->GetImage(id).GetImage();
+    return gResourceHost->GetResourceManager()->GetImage(id).GetImage();
 }
 
 Tolm::Font* GetFontById(const std::string& id)
 {
-    return gTolmApp->resourceManager->GetFont(id);
+    return gResourceHost->GetResourceManager()->GetFont(id);
 }
 
 void PlaySoundById(const std::string& id)
 {
-    if (gTolmApp->noSound) {
+    if (gResourceHost->NoSound()) {
         return;
     }
-    const int soundId = gTolmApp->resourceManager->GetSoundId(id);
+    const int soundId = gResourceHost->GetResourceManager()->GetSoundId(id);
     if (soundId >= 0) {
-        gTolmApp->PlaySample(soundId);
+        gResourceHost->PlaySample(soundId);
     }
 }
 
 bool IsWindowShown(Tolm::Widget* window)
 {
-    return gTolmApp->widgetManager->HasWidget(window);
+    return gWidgetHost->GetWidgetManager()->HasWidget(window);
 }

@@ -114,7 +114,7 @@ bool ResourceManager::NoCaseLess::operator()(const std::string& a, const std::st
     });
 }
 
-ResourceManager::ResourceManager(TolmAppBase* owner) : app(owner) {}
+ResourceManager::ResourceManager(ResourceHost* owner) : app(owner) {}
 
 ResourceManager::~ResourceManager()
 {

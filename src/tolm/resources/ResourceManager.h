@@ -21,7 +21,7 @@ namespace Tolm {
 
 class Font;
 class MemoryImage;
-class TolmAppBase;
+class ResourceHost;
 class XMLElement;
 class XMLParser;
 
@@ -90,11 +90,11 @@ public:
 
     struct SoundRes : BaseRes
     {
-        explicit SoundRes(TolmAppBase* owner) : BaseRes(KindSound), app(owner) {}
+        explicit SoundRes(ResourceHost* owner) : BaseRes(KindSound), app(owner) {}
         void Unload() override;
         bool IsLoaded() const override { return soundId != -1; }
 
-        TolmAppBase* app;
+        ResourceHost* app;
         int soundId = -1;
         // Below 0 when the manifest gives none.
         double volume = -1.0;
@@ -124,7 +124,7 @@ public:
     // Keys are compared exactly; each map owns its records.
     using ResMap = std::map<std::string, std::unique_ptr<BaseRes>>;
 
-    explicit ResourceManager(TolmAppBase* app);
+    explicit ResourceManager(ResourceHost* app);
     virtual ~ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
@@ -169,7 +169,7 @@ protected:
     // Keeps the first error only; false, for its callers to return.
     bool SetError(const std::string& text);
 
-    TolmAppBase* app;
+    ResourceHost* app;
     ResMap imageMap;
     ResMap soundMap;
     ResMap fontMap;

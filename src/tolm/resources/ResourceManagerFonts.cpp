@@ -1,11 +1,11 @@
 // Font records: system fonts, image fonts from a descriptor or from a picture and its width list, and
 // copies of fonts loaded before.
-#include "app/TolmAppBase.h"
 #include "core/SystemVersion.h"
 #include "graphics/FontData.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SysFont.h"
+#include "resources/ResourceHost.h"
 #include "resources/ResourceManager.h"
 
 namespace Tolm {

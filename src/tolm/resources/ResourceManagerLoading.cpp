@@ -1,10 +1,10 @@
 // Group loading: the load cursor, images with their alpha images, grids and load options, and sounds.
 // Every failure stops the group load with the first error kept.
-#include "app/TolmAppBase.h"
 #include "core/StringUtils.h"
 #include "display/DDImage.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "resources/ResourceHost.h"
 #include "resources/ResourceManager.h"
 #include "sound/SoundManager.h"
 
@@ -27,8 +27,8 @@ public:
 
 void ResourceManager::SoundRes::Unload()
 {
-    if (soundId >= 0 && app && app->soundManager) {
-        app->soundManager->ReleaseSound(soundId);
+    if (soundId >= 0 && app && app->GetSoundManager()) {
+        app->GetSoundManager()->ReleaseSound(soundId);
     }
     soundId = -1;
 }
@@ -189,7 +189,7 @@ bool ResourceManager::ApplyAlphaGrid(ImageRes* record, MemoryImage& image)
 
 bool ResourceManager::LoadSoundRecord(SoundRes* record)
 {
-    SoundManager* sounds = app ? app->soundManager.get() : nullptr;
+    SoundManager* sounds = app ? app->GetSoundManager() : nullptr;
     if (!sounds) {
         return SetError("Failed to load sound: " + record->path);
     }

@@ -2,10 +2,10 @@
 // at 0.01 takes 101 updates and one at 0.05 takes 20.
 #include "sound/MusicManager.h"
 
-#include "app/TolmAppBase.h"
 #include "core/PakXmlDocument.h"
 #include "core/StringUtils.h"
 #include "platform/DebugOutput.h"
+#include "sound/MusicHost.h"
 #include "sound/MusicInterface.h"
 
 #include <tinyxml.h>
@@ -20,7 +20,7 @@ const char* const kTrackElements[] = {"main_menu_track", "level_track1", "level_
 
 Tolm::MusicInterface* Music()
 {
-    return Tolm::gTolmApp ? Tolm::gTolmApp->musicInterface.get() : nullptr;
+    return Tolm::gMusicHost ? Tolm::gMusicHost->GetMusicInterface() : nullptr;
 }
 
 } // namespace
@@ -29,7 +29,7 @@ MusicManager::MusicManager()
 {
     TiXmlDocument document;
     if (!LoadXmlDocument(document, "properties\\music.xml")) {
-        Tolm::gTolmApp->ShowMessageBox(
+        Tolm::gMusicHost->ShowMessageBox(
             Tolm::FormatString("Couldn't open %s. Error returned:\n\"%s\"", "music.xml", document.ErrorDesc()), "Error",
             0);
     } else if (const TiXmlElement* music = document.FirstChildElement("Music")) {

@@ -1,6 +1,6 @@
 #include "widgets/ButtonWidget.h"
 
-#include "app/TolmAppBase.h"
+#include "graphics/FontHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/SysFont.h"
@@ -140,7 +140,7 @@ void ButtonWidget::Draw(Graphics* g)
         return;
     }
     if (!font && !label.empty()) {
-        font = SysFont::SysFontForApp(gTolmApp, "Arial Unicode MS", 10, 0, false, false, false);
+        font = SysFont::SysFontForApp(gFontHost, "Arial Unicode MS", 10, 0, false, false, false);
     }
     bool pressedLook = IsButtonDown() != inverted;
     int labelX = 0;

@@ -1,9 +1,10 @@
 #include "widgets/Dialog.h"
 
-#include "app/TolmAppBase.h"
+#include "graphics/FontHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/SysFont.h"
+#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ const int kDefaultColors[Dialog::ColorCount][3] = {
 
 Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool modal, std::string header,
                std::string lines, std::string footer, int buttonMode)
-    : dialogListener(gTolmApp), componentImage(componentImage), header(std::move(header)), footer(std::move(footer)),
+    : dialogListener(gWidgetHost), componentImage(componentImage), header(std::move(header)), footer(std::move(footer)),
       lines(std::move(lines)), buttonMode(buttonMode),
       buttonHeight(buttonComponentImage ? buttonComponentImage->GetHeight() : 24), id(id), modal(modal)
 {
@@ -116,10 +117,10 @@ void Dialog::SetColor(int index, const Color& color)
 void Dialog::EnsureFonts()
 {
     if (!headerFont) {
-        headerFont = SysFont::SysFontForApp(gTolmApp, "Arial Unicode MS", 14, 0, false, false, false);
+        headerFont = SysFont::SysFontForApp(gFontHost, "Arial Unicode MS", 14, 0, false, false, false);
     }
     if (!linesFont) {
-        linesFont = SysFont::SysFontForApp(gTolmApp, "Arial Unicode MS", 12, 0, false, false, false);
+        linesFont = SysFont::SysFontForApp(gFontHost, "Arial Unicode MS", 12, 0, false, false, false);
     }
 }
 
@@ -296,7 +297,7 @@ void Dialog::ButtonClicked(int buttonId)
 
 int Dialog::WaitForResult(bool autoKill)
 {
-    TolmAppBase* app = gTolmApp;
+    WidgetHost* app = gWidgetHost;
     if (!app) {
         return result;
     }

@@ -1,6 +1,6 @@
 #include "widgets/DialogButton.h"
 
-#include "app/TolmAppBase.h"
+#include "graphics/FontHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "graphics/SysFont.h"
@@ -32,7 +32,7 @@ void DialogButton::Draw(Graphics* g)
         return;
     }
     if (!font && !label.empty()) {
-        font = SysFont::SysFontForApp(gTolmApp, "Arial Unicode MS", 12, 1, false, false, false);
+        font = SysFont::SysFontForApp(gFontHost, "Arial Unicode MS", 12, 1, false, false, false);
     }
     bool down = IsButtonDown();
     if (normalRect.width == 0) {

@@ -1,8 +1,9 @@
 #include "widgets/EditWidget.h"
 
-#include "app/TolmAppBase.h"
+#include "graphics/FontHost.h"
 #include "graphics/Graphics.h"
 #include "graphics/SysFont.h"
+#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ void EditWidget::ProcessKey(int keyCode, char ch)
         }
         break;
     case kPasteChar:
-        if (std::string clipboard = gTolmApp ? gTolmApp->GetClipboardText() : std::string(); !clipboard.empty()) {
+        if (std::string clipboard = gWidgetHost ? gWidgetHost->GetClipboardText() : std::string(); !clipboard.empty()) {
             std::string taken;
             for (char c : clipboard) {
                 if (c == '\r' || c == '\n') {
@@ -242,9 +243,9 @@ void EditWidget::ProcessKey(int keyCode, char ch)
 
 void EditWidget::CopySelection()
 {
-    if (HasSelection() && gTolmApp) {
+    if (HasSelection() && gWidgetHost) {
         int start = SelectionStart();
-        gTolmApp->CopyToClipboard(DisplayText().substr(size_t(start), size_t(SelectionEnd() - start)));
+        gWidgetHost->CopyToClipboard(DisplayText().substr(size_t(start), size_t(SelectionEnd() - start)));
     }
 }
 
@@ -348,7 +349,7 @@ void EditWidget::MoveRight(bool ctrl, bool shift)
 bool EditWidget::Accepts(char ch)
 {
     int code = static_cast<unsigned char>(ch);
-    int highest = gTolmApp && gTolmApp->allowExtendedChars ? 255 : 127;
+    int highest = gWidgetHost && gWidgetHost->AllowsExtendedChars() ? 255 : 127;
     if (code < 32 || code > highest) {
         return false;
     }
@@ -567,7 +568,7 @@ void EditWidget::MouseUp(int x, int y, int /*button*/, int /*clickCount*/)
 void EditWidget::EnsureFont()
 {
     if (!font) {
-        font = SysFont::SysFontForApp(gTolmApp, "Arial Unicode MS", 10, 0, false, false, false);
+        font = SysFont::SysFontForApp(gFontHost, "Arial Unicode MS", 10, 0, false, false, false);
     }
 }
 

@@ -1,13 +1,13 @@
 #include "widgets/FullscreenFadder.h"
 
-#include "app/TolmAppBase.h"
 #include "core/TweenModules.h"
 #include "graphics/Graphics.h"
+#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
 #include <utility>
 
-using Tolm::gTolmApp;
+using Tolm::gWidgetHost;
 
 namespace {
 
@@ -35,14 +35,14 @@ FullscreenFadder::~FullscreenFadder()
 
 void FullscreenFadder::Start(bool fadeIn)
 {
-    Resize(0, 0, gTolmApp->width, gTolmApp->height);
+    Resize(0, 0, gWidgetHost->GetWidth(), gWidgetHost->GetHeight());
     flagsChange.add |= Tolm::WidgetFlagMarkDirty;
     alpha = fadeIn ? 1.0f : 0.0f;
     // The tween, then a delay that holds the callback back until the tween has left the list.
     AddModule(new mutValueTo<float>(&alpha, fadeIn ? 0.0f : 1.0f, kFadeSeconds), false);
     AddModule(new mutSequenceDelay(0, true), false);
     AddModule(new mutCallbackStep(new CB_Callback<FullscreenFadder>(this, &FullscreenFadder::Finish)), false);
-    Tolm::WidgetManager* widgetManager = gTolmApp->widgetManager.get();
+    Tolm::WidgetManager* widgetManager = gWidgetHost->GetWidgetManager();
     widgetManager->AddWidget(this);
     widgetManager->BringToFront(this);
 }
@@ -65,8 +65,8 @@ void FullscreenFadder::DrawOverlay(Tolm::Graphics* g)
 
 void FullscreenFadder::Finish()
 {
-    gTolmApp->widgetManager->RemoveWidget(this);
-    gTolmApp->DeferWidgetDeletion(this);
+    gWidgetHost->GetWidgetManager()->RemoveWidget(this);
+    gWidgetHost->DeferWidgetDeletion(this);
     if (baseCallback* callback = std::exchange(onFinished, nullptr)) {
         callback->Invoke();
         delete callback;

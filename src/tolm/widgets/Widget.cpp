@@ -1,8 +1,8 @@
 #include "widgets/Widget.h"
 
-#include "app/TolmAppBase.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "widgets/WidgetHost.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>

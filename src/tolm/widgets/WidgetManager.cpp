@@ -1,9 +1,9 @@
 #include "widgets/WidgetManager.h"
 
-#include "app/TolmAppBase.h"
 #include "display/DDImage.h"
 #include "graphics/Graphics.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetHost.h"
 
 #include <algorithm>
 
@@ -40,7 +40,7 @@ void ClearManagerPointers(WidgetContainer* container)
 
 } // namespace
 
-WidgetManager::WidgetManager(TolmAppBase* app) : app(app)
+WidgetManager::WidgetManager(WidgetHost* app) : app(app)
 {
     manager = this;
 }

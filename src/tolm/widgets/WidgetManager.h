@@ -18,7 +18,7 @@ namespace Tolm {
 
 class Graphics;
 class Image;
-class TolmAppBase;
+class WidgetHost;
 class Widget;
 
 // Mouse button bits, as the button sets hold them.
@@ -30,7 +30,7 @@ class WidgetManager : public WidgetContainer
 {
 public:
     // The application may be null (a tree without one: no cursors, never 3D).
-    explicit WidgetManager(TolmAppBase* app);
+    explicit WidgetManager(WidgetHost* app);
     // Frees the modal stack, the overlay queue and the list; the widgets still in the tree are told
     // they have no manager any more.
     ~WidgetManager() override;
@@ -111,7 +111,7 @@ public:
     Widget* ctrlTabWidget = nullptr;
     // The context of the screen draw in progress; null outside it.
     Graphics* screenGraphics = nullptr;
-    TolmAppBase* app;
+    WidgetHost* app;
     // Set by the application whenever it makes the display.
     Image* screenImage = nullptr;
     // A press outside it removes it from the tree.
