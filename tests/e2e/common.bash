@@ -312,6 +312,11 @@ pixel_count() {
 # "r,g,b" of one pixel of the whole screen.
 screen_pixel() {
     x_query import -window root "$work/screen.png"
+    last_screen_pixel "$1" "$2"
+}
+
+# "r,g,b" of the screen's pixel ($1, $2) in the last look screen_pixel took.
+last_screen_pixel() {
     convert "$work/screen.png" -crop "1x1+$1+$2" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
 

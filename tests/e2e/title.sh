@@ -54,16 +54,18 @@ shown() {
 }
 # The splash lasts about three seconds of the game's time, and on a loaded machine one look at the
 # screen can take longer: the game is stopped while the test looks, and runs a little between looks.
-# It stays stopped once the emblem shows.
-emblem_shown() {
+# It stays stopped once the emblem shows on black. A frame reaches the screen a run of rows at a time,
+# so a game stopped part-way through one shows the emblem above what the window held before: both
+# pixels come from one look, and the game runs on until a look shows the whole frame.
+splash_shown() {
     kill -STOP "${pids[0]}"
     emblem=$(game_pixel 345 252)
-    shown "$emblem" && return 0
+    corner=$(last_screen_pixel $((20 * 128 / 100)) $((580 * 128 / 100)))
+    shown "$emblem" && [ "$corner" = "0,0,0" ] && return 0
     kill -CONT "${pids[0]}"
     return 1
 }
-wait_until 60 emblem_shown || fail "no splash: $emblem"
-[ "$(game_pixel 20 580)" = "0,0,0" ] || fail "the splash is not on black"
+wait_until 60 splash_shown || fail "no splash on black: the emblem $emblem, the corner $corner"
 kill -CONT "${pids[0]}"
 
 # A click cuts a splash short: one still fading in or holding fades out from there on.
