@@ -3,8 +3,8 @@
 // references run in the same program: memset over the same area (the bandwidth ceiling) and Mesa's
 // software renderer (OSMesa, llvmpipe, held to one thread like ours) drawing the same triangles into a
 // buffer of the same size and layout.
-#include "graphics/Color.h"
-#include "graphics/TexVertex.h"
+#include "core/Color.h"
+#include "core/TexVertex.h"
 #include "rasterizer/TriangleRoutineTable.h"
 #include "rasterizer/TriangleStrip.h"
 #include "support/MesaContext.h"

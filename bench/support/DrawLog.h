@@ -8,11 +8,11 @@
 // Lines, spans and polygons are counted, not played.
 #pragma once
 
+#include "core/Color.h"
 #include "core/Matrix.h"
-#include "graphics/Color.h"
+#include "core/Rect.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/Rect.h"
 #include "support/PixmanTriangles.h"
 #include "support/References.h"
 

@@ -6,7 +6,7 @@
 // is played, so a frame costs its draws alone.
 #pragma once
 
-#include "graphics/Color.h"
+#include "core/Color.h"
 #include "graphics/MemoryImage.h"
 #include "support/DrawLog.h"
 #include "support/MesaContext.h"

@@ -11,8 +11,8 @@
 // without what thin rows and the interpolated alpha add.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/TexVertex.h"
+#include "core/Color.h"
+#include "core/TexVertex.h"
 
 #include <algorithm>
 #include <cmath>

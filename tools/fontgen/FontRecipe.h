@@ -15,7 +15,7 @@
 //     Output 'title';                        the descriptor's name in the fonts folder
 #pragma once
 
-#include "graphics/Color.h"
+#include "core/Color.h"
 #include "graphics/DescParser.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // painter that turns a pixel's coverage and its height in the text line into a colour.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "platform/FontFace.h"
 
 #include <array>

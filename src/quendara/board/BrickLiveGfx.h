@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/BrickLive.h"
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 
 namespace Tolm {
 class Image;

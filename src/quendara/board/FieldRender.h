@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/FieldBase.h"
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 
 #include <memory>
 

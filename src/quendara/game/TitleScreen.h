@@ -4,8 +4,8 @@
 // its main menu.
 #pragma once
 
+#include "core/Color.h"
 #include "core/LiveValue.h"
-#include "graphics/Color.h"
 #include "widgets/Widget.h"
 
 #include <memory>

@@ -2,10 +2,10 @@
 // swirl out again: the board's combo and no-moves texts.
 #pragma once
 
+#include "core/Color.h"
 #include "core/LiveValue.h"
 #include "effects/ImageText.h"
 #include "effects/gfxBase.h"
-#include "graphics/Color.h"
 
 #include <vector>
 

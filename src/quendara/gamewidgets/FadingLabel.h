@@ -3,8 +3,8 @@
 // one. It takes no input.
 #pragma once
 
+#include "core/Color.h"
 #include "core/LiveValue.h"
-#include "graphics/Color.h"
 #include "widgets/Widget.h"
 
 #include <memory>

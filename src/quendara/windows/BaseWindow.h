@@ -5,7 +5,7 @@
 // grows in and shrinks away with an effect, and the final result arrives once the shrinking has ended.
 #pragma once
 
-#include "graphics/Color.h"
+#include "core/Color.h"
 #include "widgets/Dialog.h"
 
 #include <climits>

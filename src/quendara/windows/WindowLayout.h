@@ -3,7 +3,7 @@
 // rectangle in white, the effects volume slider and the Esc key.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "widgets/Dialog.h"
 
 #include <memory>

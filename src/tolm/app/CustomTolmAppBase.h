@@ -5,7 +5,7 @@
 
 #include "app/TolmAppBase.h"
 #include "core/CoreTimer.h"
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 
 #include <map>
 #include <string>

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "core/Buffer.h"
+#include "core/Rect.h"
 #include "core/StringUtils.h"
 #include "core/VectorMath.h"
-#include "graphics/Rect.h"
 #include "graphics/SharedImage.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowMessages.h"

@@ -1,6 +1,7 @@
 #include "display/D3DInterface.h"
 
 #include "app/TolmAppBase.h"
+#include "core/Color.h"
 #include "core/CriticalSection.h"
 #include "core/DirectXErrors.h"
 #include "core/Matrix.h"
@@ -8,7 +9,6 @@
 #include "display/DDInterface.h"
 #include "display/TexturePieceGrid.h"
 #include "display/VertexList.h"
-#include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryImageRegistry.h"
 #include "platform/Window.h"

@@ -5,7 +5,7 @@
 // failing call is recorded (also in the registry), so that the next present drops 3D mode.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "platform/Direct3D.h"
 
 #include <set>

@@ -10,12 +10,12 @@
 #pragma once
 
 #include "core/CriticalSection.h"
+#include "core/Rect.h"
 #include "core/VectorMath.h"
 #include "display/NativeDisplay.h"
 #include "display/SaturationTable.h"
 #include "graphics/MemoryImageDisplay.h"
 #include "graphics/MemoryImageRegistry.h"
-#include "graphics/Rect.h"
 #include "platform/DirectDraw.h"
 
 #include <atomic>

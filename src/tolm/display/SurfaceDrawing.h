@@ -4,11 +4,11 @@
 // direction.
 #pragma once
 
+#include "core/Color.h"
 #include "display/DDImage.h"
 #include "display/LockedSurface.h"
 #include "display/SurfaceBlendRules.h"
 #include "graphics/BlendKernels.h"
-#include "graphics/Color.h"
 #include "graphics/MemoryImage.h"
 
 #include <cstddef>

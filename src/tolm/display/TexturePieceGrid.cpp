@@ -1,10 +1,10 @@
 #include "display/TexturePieceGrid.h"
 
 #include "core/Matrix.h"
+#include "core/TexVertex.h"
 #include "display/D3DInterface.h"
 #include "display/VertexList.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/TexVertex.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 // rectangles and triangles through those pieces.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "platform/Direct3D.h"
 
 #include <atomic>

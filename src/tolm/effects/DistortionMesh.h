@@ -3,8 +3,8 @@
 // mesh; the caller translates the graphics to place it.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/TexVertex.h"
+#include "core/Color.h"
+#include "core/TexVertex.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // without letters that draws nothing.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 
 #include <string>
 #include <vector>

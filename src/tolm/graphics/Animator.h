@@ -3,8 +3,8 @@
 // and updates; the frame is drawn through the drawing context in several ways, optionally tinted.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/Rect.h"
+#include "core/Color.h"
+#include "core/Rect.h"
 
 #include <vector>
 

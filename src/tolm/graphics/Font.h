@@ -3,8 +3,8 @@
 // baseline.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/Rect.h"
+#include "core/Color.h"
+#include "core/Rect.h"
 
 #include <memory>
 #include <string>

@@ -4,9 +4,9 @@
 // from it. A second loader makes a one-layer font from an image and a plain text file of widths.
 #pragma once
 
-#include "graphics/Color.h"
+#include "core/Color.h"
+#include "core/Rect.h"
 #include "graphics/DescParser.h"
-#include "graphics/Rect.h"
 #include "graphics/SharedImage.h"
 
 #include <array>

@@ -4,10 +4,10 @@
 // be pushed and popped.
 #pragma once
 
-#include "graphics/Color.h"
+#include "core/Color.h"
+#include "core/Rect.h"
+#include "core/TexVertex.h"
 #include "graphics/Image.h"
-#include "graphics/Rect.h"
-#include "graphics/TexVertex.h"
 
 #include <memory>
 #include <string>

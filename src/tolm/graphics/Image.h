@@ -3,10 +3,10 @@
 // software image and the display image implement them.
 #pragma once
 
-#include "graphics/Color.h"
+#include "core/Color.h"
+#include "core/Rect.h"
+#include "core/TexVertex.h"
 #include "graphics/ImageAnimation.h"
-#include "graphics/Rect.h"
-#include "graphics/TexVertex.h"
 
 #include <memory>
 #include <string>

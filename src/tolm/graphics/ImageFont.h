@@ -4,8 +4,8 @@
 // layer at once and its glyphs are drawn by their order value, lower values underneath.
 #pragma once
 
+#include "core/Rect.h"
 #include "graphics/Font.h"
-#include "graphics/Rect.h"
 
 #include <array>
 #include <memory>

@@ -2,8 +2,8 @@
 // image.
 #pragma once
 
+#include "core/Rect.h"
 #include "graphics/Image.h"
-#include "graphics/Rect.h"
 
 namespace Tolm {
 

@@ -4,9 +4,9 @@
 // no bounds test.
 #pragma once
 
+#include "core/Rect.h"
 #include "graphics/BlendKernels.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/Rect.h"
 #include "graphics/RotationSampling.h"
 #include "graphics/TruncToInt.h"
 

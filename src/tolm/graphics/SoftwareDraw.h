@@ -2,11 +2,11 @@
 // an image and the placing of a blit.
 #pragma once
 
+#include "core/Color.h"
+#include "core/Rect.h"
 #include "graphics/BlendKernels.h"
-#include "graphics/Color.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/Rect.h"
 #include "graphics/TruncToInt.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // flags up to date and lends its 32-bit pixels for the draw.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/Rect.h"
-#include "graphics/TexVertex.h"
+#include "core/Color.h"
+#include "core/Rect.h"
+#include "core/TexVertex.h"
 
 namespace Tolm {
 

@@ -3,8 +3,8 @@
 // polygon is valid until the next ClipTriangle call on the same clipper.
 #pragma once
 
-#include "graphics/Rect.h"
-#include "graphics/TexVertex.h"
+#include "core/Rect.h"
+#include "core/TexVertex.h"
 
 #include <array>
 

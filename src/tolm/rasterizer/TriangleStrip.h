@@ -4,9 +4,9 @@
 // caller's stack, so nothing is shared between calls.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/Rect.h"
-#include "graphics/TexVertex.h"
+#include "core/Color.h"
+#include "core/Rect.h"
+#include "core/TexVertex.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // hears presses, clicks, holds and the mouse passing. Without images it draws a grey 3D frame.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "widgets/Listeners.h"
 #include "widgets/Widget.h"
 

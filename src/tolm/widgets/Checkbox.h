@@ -2,8 +2,8 @@
 // or, without images, as a filled box with a cross when ticked. Every click is reported to the listener.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/Rect.h"
+#include "core/Color.h"
+#include "core/Rect.h"
 #include "widgets/Listeners.h"
 #include "widgets/Widget.h"
 

@@ -9,7 +9,7 @@
 // 2 middle.
 #pragma once
 
-#include "graphics/Color.h"
+#include "core/Color.h"
 #include "widgets/WidgetContainer.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 // RemoveWidget or RemoveAllWidgets (which can delete them).
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 
 #include <list>
 

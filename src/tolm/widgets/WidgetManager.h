@@ -7,7 +7,7 @@
 // It owns none of its top-level widgets.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "widgets/WidgetContainer.h"
 
 #include <array>

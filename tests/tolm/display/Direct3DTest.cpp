@@ -3,12 +3,12 @@
 // cache.
 #include "DisplayFixture.h"
 #include "core/Matrix.h"
+#include "core/TexVertex.h"
 #include "display/D3DInterface.h"
 #include "display/D3DTester.h"
 #include "display/TexturePieceGrid.h"
 #include "display/VertexList.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/TexVertex.h"
 #include "platform/GlDevice.h"
 #include "platform/Library.h"
 #include "platform/OffscreenGlContext.h"

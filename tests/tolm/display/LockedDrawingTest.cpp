@@ -3,8 +3,8 @@
 // image, which must agree within two steps of each surface channel.
 #include "DisplayFixture.h"
 #include "core/Matrix.h"
+#include "core/TexVertex.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/TexVertex.h"
 #include "tolm/graphics/PixelReference.h"
 #include "tolm/graphics/RotationReference.h"
 #include "tolm/graphics/StretchReference.h"

@@ -3,10 +3,10 @@
 // colour is worked out by hand from the texture formats, the half-pixel placement of the quads and the
 // blend and filter rules; filtered values carry the few steps of Mesa's fixed-point weights.
 #include "DisplayFixture.h"
+#include "core/TexVertex.h"
 #include "display/D3DInterface.h"
 #include "display/TexturePieceGrid.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/TexVertex.h"
 #include "platform/GlDevice.h"
 #include "platform/OffscreenGlContext.h"
 

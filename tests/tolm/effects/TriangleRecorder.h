@@ -2,8 +2,8 @@
 // mode and offset, and every plain blit, so that mesh draws can be read back vertex by vertex.
 #pragma once
 
+#include "core/TexVertex.h"
 #include "graphics/Image.h"
-#include "graphics/TexVertex.h"
 
 #include <array>
 #include <string>

@@ -3,7 +3,7 @@
 // coordinates and beyond the width and height.
 #pragma once
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "rasterizer/TriangleTypes.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // start of the triangle rather than stepped. It shares no code with the routines it checks.
 #pragma once
 
-#include "graphics/Color.h"
-#include "graphics/Rect.h"
-#include "graphics/TexVertex.h"
+#include "core/Color.h"
+#include "core/Rect.h"
+#include "core/TexVertex.h"
 
 #include <cstdint>
 #include <vector>

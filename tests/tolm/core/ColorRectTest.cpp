@@ -1,5 +1,5 @@
-#include "graphics/Color.h"
-#include "graphics/Rect.h"
+#include "core/Color.h"
+#include "core/Rect.h"
 
 #include <gtest/gtest.h>
 
