@@ -1,8 +1,8 @@
 #include "rasterizer/NearestSpanKernels.h"
 
-#include "graphics/BlendKernels.h"
 #include "rasterizer/FixedPoint.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace Tolm {
@@ -21,11 +21,16 @@ NearestSpanSetup::NearestSpanSetup(const InterpolantValues& steps, const Triangl
 
 namespace {
 
-// The AVX2 spans run unless the blend kernels are held to the plain or the SSE2 version.
+// The AVX2 spans run unless QUENDARA_BLEND_KERNELS holds the drawing to the plain or the SSE2 version (which
+// every processor with AVX2 runs): the variable that picks the blend kernels, so that one variable measures
+// or tests both.
 bool SpansRun()
 {
-    const char* blends = ActiveBlendKernels().name;
-    return std::strcmp(blends, "scalar") != 0 && std::strcmp(blends, "sse2") != 0;
+    static const bool run = [] {
+        const char* wanted = std::getenv("QUENDARA_BLEND_KERNELS");
+        return !wanted || (std::strcmp(wanted, "scalar") != 0 && std::strcmp(wanted, "sse2") != 0);
+    }();
+    return run;
 }
 
 } // namespace
