@@ -89,20 +89,12 @@ void FieldLive::SetHidden(bool hide, baseCallback* callback, float delay)
     if (!hide && hidden) {
         BonusPanel::Instance()->SetGatesOpen(true);
         ShowBoard(delay);
-        RunPendingCallback();
+        InvokeOnce(pendingCallback);
     }
     hidden = hide;
     Solver::Instance()->ResetHintTimer();
     CancelChain();
     ClearTargetHighlights();
-}
-
-void FieldLive::RunPendingCallback()
-{
-    std::unique_ptr<baseCallback> callback = std::move(pendingCallback);
-    if (callback) {
-        callback->Invoke();
-    }
 }
 
 // The highlights go before the tool: they are cleared only while a tool is armed, so after the disarm
@@ -169,7 +161,7 @@ void FieldLive::Update()
             HideBoard(0);
             hidePending = false;
             BonusPanel::Instance()->SetGatesOpen(false);
-            RunPendingCallback();
+            InvokeOnce(pendingCallback);
         }
         return;
     }

@@ -82,7 +82,6 @@ private:
     // The cell under a pixel; false off the board.
     bool CellAt(int px, int py, int& cx, int& cy) const;
     void StepNoMoveCountdown();
-    void RunPendingCallback();
     // The resources of a chain's long-chain extra, by the chain's kind.
     void PayExtra(int kind, int extra);
     void PayBrick(int x, int y, int& sum, int& lockedCount);

@@ -93,9 +93,8 @@ void GfxFluids::Tick(float /*dt*/)
 int GfxFluids::Update()
 {
     LayOut();
-    if (head == 1 && onArrive) {
-        std::unique_ptr<baseCallback> arrived = std::move(onArrive);
-        arrived->Invoke();
+    if (head == 1) {
+        InvokeOnce(onArrive);
     }
     return head == 1 && head - tail < kDrained ? -1 : 0;
 }

@@ -62,10 +62,7 @@ int GfxFlyingBrick::Update()
         alpha.target = 0;
     }
     if (landed && alpha.current == alpha.target) {
-        // Taken out of the member first: the callback may end what owns this effect.
-        if (std::unique_ptr<baseCallback> done = std::move(callback)) {
-            done->Invoke();
-        }
+        InvokeOnce(callback);
         return -1;
     }
     if (updateCount % kGlowFrameUpdates == 0) {

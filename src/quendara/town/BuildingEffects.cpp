@@ -40,19 +40,14 @@ BuildCallbacks::BuildCallbacks(baseCallback* done, baseCallback* placed) : onDon
 
 BuildCallbacks::~BuildCallbacks() = default;
 
-// Taken out before it runs, so that a callback that ends the effect finds nothing left to run twice.
 void BuildCallbacks::Placed()
 {
-    if (std::unique_ptr<baseCallback> callback = std::move(onPlaced)) {
-        callback->Invoke();
-    }
+    InvokeOnce(onPlaced);
 }
 
 void BuildCallbacks::Done()
 {
-    if (std::unique_ptr<baseCallback> callback = std::move(onDone)) {
-        callback->Invoke();
-    }
+    InvokeOnce(onDone);
 }
 
 GfxBuildigAppear::GfxBuildigAppear(int buildingId, baseCallback* onDone, baseCallback* onPlaced)

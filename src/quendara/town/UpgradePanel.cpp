@@ -236,9 +236,8 @@ void UpgradePanel::UpdateFraction(float dt)
         slot->panelX = x;
         slot->panelY = y;
     }
-    if (slide.current == slide.target && slideCallback) {
-        std::unique_ptr<baseCallback> callback = std::move(slideCallback);
-        callback->Invoke();
+    if (slide.current == slide.target) {
+        InvokeOnce(slideCallback);
     }
     hint->UpdateFade(dt);
     continueSparkle->Update(dt);

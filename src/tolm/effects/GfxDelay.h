@@ -19,7 +19,4 @@ public:
 
     float delay;
     std::unique_ptr<baseCallback> callback;
-
-private:
-    void RunCallback();
 };
