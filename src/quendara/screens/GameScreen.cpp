@@ -444,7 +444,7 @@ void GameScreen::RunPauseMenu(bool)
         return;
     }
     if (result == kPauseMainMenu) {
-        LeaveWithCallback(new CB_Callback<GameScreen>(this, &GameScreen::SwitchToMenuScreen));
+        LeaveWithCallback(std::make_unique<CB_Callback<GameScreen>>(this, &GameScreen::SwitchToMenuScreen));
         return;
     }
     if (result == kPauseHelp) {
@@ -512,7 +512,7 @@ void GameScreen::FinishLevel()
 
 void GameScreen::GoToTownUpgrade()
 {
-    LeaveWithCallback(new CB_Callback<GameScreen>(this, &GameScreen::SwitchToTownUpgradeScreen));
+    LeaveWithCallback(std::make_unique<CB_Callback<GameScreen>>(this, &GameScreen::SwitchToTownUpgradeScreen));
 }
 
 void GameScreen::OnLevelFailed()

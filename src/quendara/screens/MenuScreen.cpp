@@ -181,7 +181,7 @@ void MenuScreen::KeyDown(int keyCode)
         ShowWindowModal(HelpWindow::Instance(), 1, 2);
     }
     if (gTolmApp->GetBoolProperty("cheat_keys", false) && keyCode == kKeyDelete) {
-        LeaveWithCallback(new CB_Callback<MenuScreen>(this, &MenuScreen::SwitchToTownUpgradeScreen));
+        LeaveWithCallback(std::make_unique<CB_Callback<MenuScreen>>(this, &MenuScreen::SwitchToTownUpgradeScreen));
     }
 }
 
@@ -221,7 +221,7 @@ void MenuScreen::Start()
     } else {
         UserProfile::ResetProgress();
     }
-    LeaveWithCallback(new CB_Callback<MenuScreen>(this, &MenuScreen::SwitchToGameScreen));
+    LeaveWithCallback(std::make_unique<CB_Callback<MenuScreen>>(this, &MenuScreen::SwitchToGameScreen));
 }
 
 // The title and the panel stay out of view while the window is open, and come back afterwards even when

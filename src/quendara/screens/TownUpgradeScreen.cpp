@@ -175,9 +175,11 @@ void TownUpgradeScreen::KeyChar(char ch)
 void TownUpgradeScreen::ButtonClicked(int id)
 {
     if (id == kContinueButton) {
-        LeaveWithCallback(new CB_Callback<TownUpgradeScreen>(this, &TownUpgradeScreen::SwitchToGameScreen));
+        LeaveWithCallback(
+            std::make_unique<CB_Callback<TownUpgradeScreen>>(this, &TownUpgradeScreen::SwitchToGameScreen));
     } else if (id == kSideButton) {
-        LeaveWithCallback(new CB_Callback<TownUpgradeScreen>(this, &TownUpgradeScreen::SwitchToMenuScreen));
+        LeaveWithCallback(
+            std::make_unique<CB_Callback<TownUpgradeScreen>>(this, &TownUpgradeScreen::SwitchToMenuScreen));
     } else if (IsBuyButton(id)) {
         Purchase(id - UpgradePanel::kFirstBuyId);
     }
