@@ -79,10 +79,10 @@ void FieldLive::StartLevel(bool hide, bool retry)
     }
 }
 
-void FieldLive::SetHidden(bool hide, baseCallback* callback, float delay)
+void FieldLive::SetHidden(bool hide, std::unique_ptr<baseCallback> callback, float delay)
 {
     hidePending = hide;
-    pendingCallback.reset(callback);
+    pendingCallback = std::move(callback);
     if (hide && !hidden) {
         HoldAll(delay);
     }

@@ -44,8 +44,8 @@ int FrameHeight(const Tolm::Image* image)
 } // namespace
 
 GfxFlyingBrick::GfxFlyingBrick(Tolm::Image* brick, float fromX, float fromY, float toX, float toY,
-                               baseCallback* onArrival)
-    : callback(onArrival), brickImage(brick), glowImage(GetImageById("GFX_LIGHT_BALL"))
+                               std::unique_ptr<baseCallback> onArrival)
+    : callback(std::move(onArrival)), brickImage(brick), glowImage(GetImageById("GFX_LIGHT_BALL"))
 {
     alpha.target = 1;
     alpha.speed = 0.02f;

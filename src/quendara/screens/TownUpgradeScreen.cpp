@@ -233,7 +233,7 @@ void TownUpgradeScreen::Purchase(int slot)
     hintLogic->HideHint(true);
     upgradePanel->RefreshHint();
     if (UserProfile::GetBuildingGroup() != group) {
-        AddEffect(std::make_unique<GfxDelay>(kStageCompleteDelay, new CB_Callback<TownUpgradeScreen>(
+        AddEffect(std::make_unique<GfxDelay>(kStageCompleteDelay, std::make_unique<CB_Callback<TownUpgradeScreen>>(
                                                                       this, &TownUpgradeScreen::ShowStageComplete)),
                   false);
     }

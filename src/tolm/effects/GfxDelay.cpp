@@ -1,6 +1,6 @@
 #include "effects/GfxDelay.h"
 
-GfxDelay::GfxDelay(float seconds, baseCallback* onDone) : delay(seconds), callback(onDone) {}
+GfxDelay::GfxDelay(float seconds, std::unique_ptr<baseCallback> onDone) : delay(seconds), callback(std::move(onDone)) {}
 
 bool GfxDelay::Start()
 {
