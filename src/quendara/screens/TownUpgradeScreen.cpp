@@ -226,8 +226,9 @@ void TownUpgradeScreen::Purchase(int slot)
     UserProfile::AddFood(-building->GetCostFood());
     UserProfile::AddSupplies(-building->GetCostSupplies());
     UserProfile::SaveProgress();
-    building->StartBuildEffect(new CB_Callback_P1<TownUpgradeScreen, int>(this, &TownUpgradeScreen::BuildDone, id),
-                               new CB_Callback_P1<TownUpgradeScreen, int>(this, &TownUpgradeScreen::BuildPlaced, id));
+    building->StartBuildEffect(
+        std::make_unique<CB_Callback_P1<TownUpgradeScreen, int>>(this, &TownUpgradeScreen::BuildDone, id),
+        std::make_unique<CB_Callback_P1<TownUpgradeScreen, int>>(this, &TownUpgradeScreen::BuildPlaced, id));
     panelsShown = false;
     refreshPending = true;
     hintLogic->HideHint(true);

@@ -135,14 +135,14 @@ int UpgradePanel::ScreenHeight() const
     return Tolm::gTolmApp->height;
 }
 
-void UpgradePanel::Show(bool show, bool animate, baseCallback* callback)
+void UpgradePanel::Show(bool show, bool animate, std::unique_ptr<baseCallback> callback)
 {
     slide.target = float(show ? ScreenHeight() - height : ScreenHeight());
     if (!animate) {
         slide.current = slide.target;
         Move(x, int(slide.current));
     }
-    slideCallback.reset(callback);
+    slideCallback = std::move(callback);
     if (!show) {
         hint->shown = false;
     }
