@@ -72,7 +72,8 @@ MenuScreen::MenuScreen()
     label->SetShown(false, false);
     AddWidget(label.get());
     hintLogic = std::make_unique<HintWindowLogic>(gTolmApp->widgetManager.get());
-    profileListener = std::make_unique<ProfileListener>(new CB_Callback<MenuScreen>(this, &MenuScreen::AddSparkle));
+    profileListener =
+        std::make_unique<ProfileListener>(std::make_unique<CB_Callback<MenuScreen>>(this, &MenuScreen::AddSparkle));
     profileListener->disabled = true;
 }
 
