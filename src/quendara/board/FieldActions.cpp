@@ -126,7 +126,8 @@ void FieldActions::Destroy(int type)
 void FieldActions::Lightning(int x, int y, bool last)
 {
     if (x >= 0 && y >= 0) {
-        AddFluids(x, y, new FluidCallback(this, &FieldActions::OnFluidArrived, FieldPosition(x, y), last));
+        AddFluids(x, y,
+                  std::make_unique<FluidCallback>(this, &FieldActions::OnFluidArrived, FieldPosition(x, y), last));
         busy.Add(x, y);
         return;
     }
@@ -204,7 +205,8 @@ void FieldActions::Mix()
 void FieldActions::StartSwap(int x1, int y1, int x2, int y2)
 {
     AddSwapEffect(x1, y1, x2, y2,
-                  new SwapCallback(this, &FieldActions::SwapWithFlight, FieldPosition(x1, y1), FieldPosition(x2, y2)));
+                  std::make_unique<SwapCallback>(this, &FieldActions::SwapWithFlight, FieldPosition(x1, y1),
+                                                 FieldPosition(x2, y2)));
     busy.Add(x1, y1);
     busy.Add(x2, y2);
 }
@@ -238,9 +240,9 @@ void FieldActions::FlyToSlot(BrickBase* brick, FieldPosition from, FieldPosition
     brick->SetVisualState(kHide, false);
     brick->SetOffsetX(brick->GetOffsetX() + float((to.x - from.x) * cellW), false);
     brick->SetOffsetY(brick->GetOffsetY() + float((to.y - from.y) * cellH), false);
-    AddFlyingBrick(
-        brick->GetType(), from.x, from.y, to.x, to.y,
-        new ArrivalCallback(this, &FieldActions::OnBrickArrived, BrickPosition(brick, to.x, to.y), boardsLaid));
+    AddFlyingBrick(brick->GetType(), from.x, from.y, to.x, to.y,
+                   std::make_unique<ArrivalCallback>(this, &FieldActions::OnBrickArrived,
+                                                     BrickPosition(brick, to.x, to.y), boardsLaid));
 }
 
 void FieldActions::OnBrickArrived(BrickPosition arrived, int board)

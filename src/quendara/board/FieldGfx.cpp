@@ -137,19 +137,19 @@ void FieldGfx::AddTimerFluids(int x, int y, float amount)
 }
 
 // The stream makes its own draws first; the start delay is drawn after it.
-void FieldGfx::AddFluids(int x, int y, baseCallback* callback)
+void FieldGfx::AddFluids(int x, int y, std::unique_ptr<baseCallback> callback)
 {
     int cx = 0;
     int cy = 0;
     CellCentre(x, y, cx, cy);
-    auto fluids = std::make_unique<GfxFluids>(kFluidSourceX, kFluidSourceY, float(cx), float(cy), callback);
+    auto fluids = std::make_unique<GfxFluids>(kFluidSourceX, kFluidSourceY, float(cx), float(cy), std::move(callback));
     fluids->AddStartDelay(RandomFloat(0.0f, 1.2f));
     AddUpperEffect(std::move(fluids));
 }
 
-void FieldGfx::AddSwapEffect(int x1, int y1, int x2, int y2, baseCallback* callback)
+void FieldGfx::AddSwapEffect(int x1, int y1, int x2, int y2, std::unique_ptr<baseCallback> callback)
 {
-    AddUpperEffect(std::make_unique<GfxDelay>(RandomFloat(0.2f, 1.0f), callback));
+    AddUpperEffect(std::make_unique<GfxDelay>(RandomFloat(0.2f, 1.0f), std::move(callback)));
     for (const auto& [x, y] : {FieldPosition(x1, y1), FieldPosition(x2, y2)}) {
         int cx = 0;
         int cy = 0;
@@ -158,13 +158,13 @@ void FieldGfx::AddSwapEffect(int x1, int y1, int x2, int y2, baseCallback* callb
     }
 }
 
-void FieldGfx::AddFlyingBrick(int type, int fromX, int fromY, int toX, int toY, baseCallback* callback)
+void FieldGfx::AddFlyingBrick(int type, int fromX, int fromY, int toX, int toY, std::unique_ptr<baseCallback> callback)
 {
     Tolm::Image* image = nullptr;
     GetBrickImage(type, image);
     AddUpperEffect(std::make_unique<GfxFlyingBrick>(image, float(originX + fromX * cellW),
                                                     float(originY + fromY * cellH), float(originX + toX * cellW),
-                                                    float(originY + toY * cellH), callback));
+                                                    float(originY + toY * cellH), std::move(callback)));
 }
 
 void FieldGfx::AddLiveBonusParticles(int x, int y)

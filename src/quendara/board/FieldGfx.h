@@ -5,8 +5,9 @@
 
 #include "board/FieldRender.h"
 #include "board/FieldSfx.h"
+#include "core/Callback.h"
 
-class baseCallback;
+#include <memory>
 
 class FieldGfx : public FieldRender, public FieldSfx
 {
@@ -24,12 +25,12 @@ public:
     void AddFlyScore(int amount, int x, int y);
     // A stream of that much progress flies from the cell over everything to the progress bar.
     void AddTimerFluids(int x, int y, float amount);
-    // A stream from the lightning button to the cell after a random wait; takes ownership of the callback.
-    void AddFluids(int x, int y, baseCallback* callback);
-    // A random wait that then runs the callback, and both bricks swelling; takes ownership.
-    void AddSwapEffect(int x1, int y1, int x2, int y2, baseCallback* callback);
-    // The type's picture flying from one cell to another; takes ownership of the callback.
-    void AddFlyingBrick(int type, int fromX, int fromY, int toX, int toY, baseCallback* callback);
+    // A stream from the lightning button to the cell after a random wait; the callback runs on its arrival.
+    void AddFluids(int x, int y, std::unique_ptr<baseCallback> callback);
+    // A random wait that then runs the callback, and both bricks swelling.
+    void AddSwapEffect(int x1, int y1, int x2, int y2, std::unique_ptr<baseCallback> callback);
+    // The type's picture flying from one cell to another; the callback runs on its arrival.
+    void AddFlyingBrick(int type, int fromX, int fromY, int toX, int toY, std::unique_ptr<baseCallback> callback);
     void AddLiveBonusParticles(int x, int y);
 
     // A cell inside the grid shows the highlight.

@@ -79,30 +79,22 @@ void FieldLive::StartLevel(bool hide, bool retry)
     }
 }
 
-void FieldLive::SetHidden(bool hide, baseCallback* callback, float delay)
+void FieldLive::SetHidden(bool hide, std::unique_ptr<baseCallback> callback, float delay)
 {
     hidePending = hide;
-    pendingCallback.reset(callback);
+    pendingCallback = std::move(callback);
     if (hide && !hidden) {
         HoldAll(delay);
     }
     if (!hide && hidden) {
         BonusPanel::Instance()->SetGatesOpen(true);
         ShowBoard(delay);
-        RunPendingCallback();
+        InvokeOnce(pendingCallback);
     }
     hidden = hide;
     Solver::Instance()->ResetHintTimer();
     CancelChain();
     ClearTargetHighlights();
-}
-
-void FieldLive::RunPendingCallback()
-{
-    std::unique_ptr<baseCallback> callback = std::move(pendingCallback);
-    if (callback) {
-        callback->Invoke();
-    }
 }
 
 // The highlights go before the tool: they are cleared only while a tool is armed, so after the disarm
@@ -169,7 +161,7 @@ void FieldLive::Update()
             HideBoard(0);
             hidePending = false;
             BonusPanel::Instance()->SetGatesOpen(false);
-            RunPendingCallback();
+            InvokeOnce(pendingCallback);
         }
         return;
     }

@@ -7,11 +7,10 @@
 #pragma once
 
 #include "board/FieldActions.h"
+#include "core/Callback.h"
 #include "core/Singleton.h"
 
 #include <memory>
-
-class baseCallback;
 
 class FieldLive : public FieldActions, public Singleton<FieldLive>
 {
@@ -30,10 +29,10 @@ public:
 
     // With retry after a failed level: a level failed twice in a row is passed over.
     void StartLevel(bool hide, bool retry);
-    // Takes ownership of the callback. Hiding holds the board for the delay; the disappear itself starts
-    // once the board is idle and both panels have left the screen, and the callback runs then. Showing
-    // runs the appear after the delay and the callback at once.
-    void SetHidden(bool hide, baseCallback* callback, float delay);
+    // Hiding holds the board for the delay; the disappear itself starts once the board is idle and both
+    // panels have left the screen, and the callback runs then. Showing runs the appear after the delay and
+    // the callback at once. A callback still pending is deleted unrun.
+    void SetHidden(bool hide, std::unique_ptr<baseCallback> callback, float delay);
     // Drops the chain, the hint timer and the armed tool.
     void CancelInput();
     void CancelChain() override;
@@ -82,7 +81,6 @@ private:
     // The cell under a pixel; false off the board.
     bool CellAt(int px, int py, int& cx, int& cy) const;
     void StepNoMoveCountdown();
-    void RunPendingCallback();
     // The resources of a chain's long-chain extra, by the chain's kind.
     void PayExtra(int kind, int extra);
     void PayBrick(int x, int y, int& sum, int& lockedCount);

@@ -58,8 +58,8 @@ std::unique_ptr<BezierCurve> MakeBentCurve(float x1, float y1, float x2, float y
     return std::make_unique<BezierCurve>(x1, y1, controlX - x1, controlY - y1, x2, y2, controlX - x2, controlY - y2);
 }
 
-GfxFluids::GfxFluids(float x1, float y1, float x2, float y2, baseCallback* callback)
-    : curve(MakeBentCurve(x1, y1, x2, y2, RandomFloat(-1, 1))), mesh(kColumns, kRows), onArrive(callback)
+GfxFluids::GfxFluids(float x1, float y1, float x2, float y2, std::unique_ptr<baseCallback> callback)
+    : curve(MakeBentCurve(x1, y1, x2, y2, RandomFloat(-1, 1))), mesh(kColumns, kRows), onArrive(std::move(callback))
 {
     mesh.ResetVertices(Tolm::Color::White);
     mesh.SetImage(GetImageById("GFX_FLUID1"));
@@ -93,9 +93,8 @@ void GfxFluids::Tick(float /*dt*/)
 int GfxFluids::Update()
 {
     LayOut();
-    if (head == 1 && onArrive) {
-        std::unique_ptr<baseCallback> arrived = std::move(onArrive);
-        arrived->Invoke();
+    if (head == 1) {
+        InvokeOnce(onArrive);
     }
     return head == 1 && head - tail < kDrained ? -1 : 0;
 }

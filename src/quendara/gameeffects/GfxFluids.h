@@ -19,9 +19,8 @@ std::unique_ptr<BezierCurve> MakeBentCurve(float x1, float y1, float x2, float y
 class GfxFluids : public gfxBase, public baseObject
 {
 public:
-    // Draws one number, the bend. Takes ownership of the callback, which may be null; it runs once, when
-    // the front arrives.
-    GfxFluids(float x1, float y1, float x2, float y2, baseCallback* onArrive);
+    // Draws one number, the bend. The callback, which may be null, runs once, when the front arrives.
+    GfxFluids(float x1, float y1, float x2, float y2, std::unique_ptr<baseCallback> onArrive);
 
     // Seconds of waiting before the stream sets off; only the first call counts, and only before the
     // start.

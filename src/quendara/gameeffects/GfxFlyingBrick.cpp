@@ -44,8 +44,8 @@ int FrameHeight(const Tolm::Image* image)
 } // namespace
 
 GfxFlyingBrick::GfxFlyingBrick(Tolm::Image* brick, float fromX, float fromY, float toX, float toY,
-                               baseCallback* onArrival)
-    : callback(onArrival), brickImage(brick), glowImage(GetImageById("GFX_LIGHT_BALL"))
+                               std::unique_ptr<baseCallback> onArrival)
+    : callback(std::move(onArrival)), brickImage(brick), glowImage(GetImageById("GFX_LIGHT_BALL"))
 {
     alpha.target = 1;
     alpha.speed = 0.02f;
@@ -62,10 +62,7 @@ int GfxFlyingBrick::Update()
         alpha.target = 0;
     }
     if (landed && alpha.current == alpha.target) {
-        // Taken out of the member first: the callback may end what owns this effect.
-        if (std::unique_ptr<baseCallback> done = std::move(callback)) {
-            done->Invoke();
-        }
+        InvokeOnce(callback);
         return -1;
     }
     if (updateCount % kGlowFrameUpdates == 0) {

@@ -16,8 +16,9 @@ class Image;
 class GfxFlyingBrick : public gfxBase
 {
 public:
-    // Takes ownership of the callback, which may be null. Draws one random number.
-    GfxFlyingBrick(Tolm::Image* brickImage, float fromX, float fromY, float toX, float toY, baseCallback* onArrival);
+    // The callback may be null. Draws one random number.
+    GfxFlyingBrick(Tolm::Image* brickImage, float fromX, float fromY, float toX, float toY,
+                   std::unique_ptr<baseCallback> onArrival);
 
     int Update() override;
     void Tick(float dt) override;

@@ -428,8 +428,8 @@ void GameScreen::ShowPanels()
 
 void GameScreen::OnPauseRequested()
 {
-    FieldLive::Instance()->SetHidden(true, new CB_Callback_P1<GameScreen, bool>(this, &GameScreen::RunPauseMenu, true),
-                                     0.0f);
+    FieldLive::Instance()->SetHidden(
+        true, std::make_unique<CB_Callback_P1<GameScreen, bool>>(this, &GameScreen::RunPauseMenu, true), 0.0f);
     HidePanels();
 }
 
@@ -444,7 +444,7 @@ void GameScreen::RunPauseMenu(bool)
         return;
     }
     if (result == kPauseMainMenu) {
-        LeaveWithCallback(new CB_Callback<GameScreen>(this, &GameScreen::SwitchToMenuScreen));
+        LeaveWithCallback(std::make_unique<CB_Callback<GameScreen>>(this, &GameScreen::SwitchToMenuScreen));
         return;
     }
     if (result == kPauseHelp) {
@@ -460,7 +460,7 @@ void GameScreen::RunPauseMenu(bool)
 
 void GameScreen::OnLevelComplete()
 {
-    FieldLive::Instance()->SetHidden(true, new CB_Callback<GameScreen>(this, &GameScreen::FinishLevel),
+    FieldLive::Instance()->SetHidden(true, std::make_unique<CB_Callback<GameScreen>>(this, &GameScreen::FinishLevel),
                                      kCompleteHideTime);
     PlaySoundById("SOUND_LEVEL_COMPLETE");
     FadeOutMusic();
@@ -512,13 +512,13 @@ void GameScreen::FinishLevel()
 
 void GameScreen::GoToTownUpgrade()
 {
-    LeaveWithCallback(new CB_Callback<GameScreen>(this, &GameScreen::SwitchToTownUpgradeScreen));
+    LeaveWithCallback(std::make_unique<CB_Callback<GameScreen>>(this, &GameScreen::SwitchToTownUpgradeScreen));
 }
 
 void GameScreen::OnLevelFailed()
 {
-    FieldLive::Instance()->SetHidden(true, new CB_Callback<GameScreen>(this, &GameScreen::RestartAfterFailure),
-                                     kFailedHideTime);
+    FieldLive::Instance()->SetHidden(
+        true, std::make_unique<CB_Callback<GameScreen>>(this, &GameScreen::RestartAfterFailure), kFailedHideTime);
     HidePanels();
 }
 

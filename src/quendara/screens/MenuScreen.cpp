@@ -72,7 +72,8 @@ MenuScreen::MenuScreen()
     label->SetShown(false, false);
     AddWidget(label.get());
     hintLogic = std::make_unique<HintWindowLogic>(gTolmApp->widgetManager.get());
-    profileListener = std::make_unique<ProfileListener>(new CB_Callback<MenuScreen>(this, &MenuScreen::AddSparkle));
+    profileListener =
+        std::make_unique<ProfileListener>(std::make_unique<CB_Callback<MenuScreen>>(this, &MenuScreen::AddSparkle));
     profileListener->disabled = true;
 }
 
@@ -181,7 +182,7 @@ void MenuScreen::KeyDown(int keyCode)
         ShowWindowModal(HelpWindow::Instance(), 1, 2);
     }
     if (gTolmApp->GetBoolProperty("cheat_keys", false) && keyCode == kKeyDelete) {
-        LeaveWithCallback(new CB_Callback<MenuScreen>(this, &MenuScreen::SwitchToTownUpgradeScreen));
+        LeaveWithCallback(std::make_unique<CB_Callback<MenuScreen>>(this, &MenuScreen::SwitchToTownUpgradeScreen));
     }
 }
 
@@ -221,7 +222,7 @@ void MenuScreen::Start()
     } else {
         UserProfile::ResetProgress();
     }
-    LeaveWithCallback(new CB_Callback<MenuScreen>(this, &MenuScreen::SwitchToGameScreen));
+    LeaveWithCallback(std::make_unique<CB_Callback<MenuScreen>>(this, &MenuScreen::SwitchToGameScreen));
 }
 
 // The title and the panel stay out of view while the window is open, and come back afterwards even when

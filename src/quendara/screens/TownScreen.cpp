@@ -56,7 +56,7 @@ void TownScreen::MouseDown(int x, int y, int signedClickCount)
 {
     Widget::MouseDown(x, y, signedClickCount);
     if (Tolm::gTolmApp->widgetManager->IsLeftButtonDown()) {
-        LeaveWithCallback(new CB_Callback<TownScreen>(this, &TownScreen::PopSelf));
+        LeaveWithCallback(std::make_unique<CB_Callback<TownScreen>>(this, &TownScreen::PopSelf));
     }
     hintLogic->MouseDown(x, y);
 }

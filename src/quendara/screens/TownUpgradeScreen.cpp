@@ -175,9 +175,11 @@ void TownUpgradeScreen::KeyChar(char ch)
 void TownUpgradeScreen::ButtonClicked(int id)
 {
     if (id == kContinueButton) {
-        LeaveWithCallback(new CB_Callback<TownUpgradeScreen>(this, &TownUpgradeScreen::SwitchToGameScreen));
+        LeaveWithCallback(
+            std::make_unique<CB_Callback<TownUpgradeScreen>>(this, &TownUpgradeScreen::SwitchToGameScreen));
     } else if (id == kSideButton) {
-        LeaveWithCallback(new CB_Callback<TownUpgradeScreen>(this, &TownUpgradeScreen::SwitchToMenuScreen));
+        LeaveWithCallback(
+            std::make_unique<CB_Callback<TownUpgradeScreen>>(this, &TownUpgradeScreen::SwitchToMenuScreen));
     } else if (IsBuyButton(id)) {
         Purchase(id - UpgradePanel::kFirstBuyId);
     }
@@ -224,14 +226,15 @@ void TownUpgradeScreen::Purchase(int slot)
     UserProfile::AddFood(-building->GetCostFood());
     UserProfile::AddSupplies(-building->GetCostSupplies());
     UserProfile::SaveProgress();
-    building->StartBuildEffect(new CB_Callback_P1<TownUpgradeScreen, int>(this, &TownUpgradeScreen::BuildDone, id),
-                               new CB_Callback_P1<TownUpgradeScreen, int>(this, &TownUpgradeScreen::BuildPlaced, id));
+    building->StartBuildEffect(
+        std::make_unique<CB_Callback_P1<TownUpgradeScreen, int>>(this, &TownUpgradeScreen::BuildDone, id),
+        std::make_unique<CB_Callback_P1<TownUpgradeScreen, int>>(this, &TownUpgradeScreen::BuildPlaced, id));
     panelsShown = false;
     refreshPending = true;
     hintLogic->HideHint(true);
     upgradePanel->RefreshHint();
     if (UserProfile::GetBuildingGroup() != group) {
-        AddEffect(std::make_unique<GfxDelay>(kStageCompleteDelay, new CB_Callback<TownUpgradeScreen>(
+        AddEffect(std::make_unique<GfxDelay>(kStageCompleteDelay, std::make_unique<CB_Callback<TownUpgradeScreen>>(
                                                                       this, &TownUpgradeScreen::ShowStageComplete)),
                   false);
     }

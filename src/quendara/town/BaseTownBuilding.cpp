@@ -99,12 +99,12 @@ bool BaseTownBuilding::HitTest(int px, int py) const
     return pixels[index] >> 24 > kHitAlpha;
 }
 
-void BaseTownBuilding::StartBuildEffect(baseCallback* onDone, baseCallback* onPlaced)
+void BaseTownBuilding::StartBuildEffect(std::unique_ptr<baseCallback> onDone, std::unique_ptr<baseCallback> onPlaced)
 {
     if (appear == 1) {
-        AddEffect(std::make_unique<GfxBuildigAppear>(id, onDone, onPlaced), false);
+        AddEffect(std::make_unique<GfxBuildigAppear>(id, std::move(onDone), std::move(onPlaced)), false);
     } else {
-        AddEffect(std::make_unique<GfxBuildingFall>(id, onDone, onPlaced), false);
+        AddEffect(std::make_unique<GfxBuildingFall>(id, std::move(onDone), std::move(onPlaced)), false);
     }
 }
 

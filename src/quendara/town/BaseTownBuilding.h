@@ -4,12 +4,11 @@
 // is seen before the building counts as built.
 #pragma once
 
+#include "core/Callback.h"
 #include "effects/GfxManager.h"
 
 #include <memory>
 #include <string>
-
-class baseCallback;
 class GfxBuildingPostBuild;
 class TiXmlDocument;
 class TiXmlElement;
@@ -39,8 +38,8 @@ public:
     bool IsBuilt() const { return built; }
     // Over a pixel of the picture's first frame whose alpha is above 20.
     bool HitTest(int px, int py) const;
-    // Queues the fade-in or the fall on the building's own list; both callbacks are owned by the effect.
-    void StartBuildEffect(baseCallback* onDone, baseCallback* onPlaced);
+    // Queues the fade-in or the fall on the building's own list, which hands the effect both callbacks.
+    void StartBuildEffect(std::unique_ptr<baseCallback> onDone, std::unique_ptr<baseCallback> onPlaced);
     // The prepared dust starts on the building's list; nothing when none is prepared.
     void StartPostBuildEffect();
 

@@ -1,6 +1,5 @@
 #include "town/BuildingEffects.h"
 
-#include "core/Callback.h"
 #include "effects/ParticleConfigManager.h"
 #include "effects/ParticleManager.h"
 #include "graphics/Graphics.h"
@@ -36,27 +35,23 @@ void DrawFading(Tolm::Graphics& g, Tolm::MemoryImage* image, float x, float y, c
 
 } // namespace
 
-BuildCallbacks::BuildCallbacks(baseCallback* done, baseCallback* placed) : onDone(done), onPlaced(placed) {}
+BuildCallbacks::BuildCallbacks(std::unique_ptr<baseCallback> done, std::unique_ptr<baseCallback> placed)
+    : onDone(std::move(done)), onPlaced(std::move(placed))
+{}
 
-BuildCallbacks::~BuildCallbacks() = default;
-
-// Taken out before it runs, so that a callback that ends the effect finds nothing left to run twice.
 void BuildCallbacks::Placed()
 {
-    if (std::unique_ptr<baseCallback> callback = std::move(onPlaced)) {
-        callback->Invoke();
-    }
+    InvokeOnce(onPlaced);
 }
 
 void BuildCallbacks::Done()
 {
-    if (std::unique_ptr<baseCallback> callback = std::move(onDone)) {
-        callback->Invoke();
-    }
+    InvokeOnce(onDone);
 }
 
-GfxBuildigAppear::GfxBuildigAppear(int buildingId, baseCallback* onDone, baseCallback* onPlaced)
-    : callbacks(onDone, onPlaced)
+GfxBuildigAppear::GfxBuildigAppear(int buildingId, std::unique_ptr<baseCallback> onDone,
+                                   std::unique_ptr<baseCallback> onPlaced)
+    : callbacks(std::move(onDone), std::move(onPlaced))
 {
     alpha.target = 1;
     alpha.speed = kFadeInSpeed;
@@ -96,8 +91,9 @@ void GfxBuildigAppear::Draw(Tolm::Graphics& g)
     }
 }
 
-GfxBuildingFall::GfxBuildingFall(int buildingId, baseCallback* onDone, baseCallback* onPlaced)
-    : callbacks(onDone, onPlaced)
+GfxBuildingFall::GfxBuildingFall(int buildingId, std::unique_ptr<baseCallback> onDone,
+                                 std::unique_ptr<baseCallback> onPlaced)
+    : callbacks(std::move(onDone), std::move(onPlaced))
 {
     alpha.speed = kFallFadeSpeed;
     if (const BaseTownBuilding* building = BuildingsFactory::Instance()->GetById(buildingId)) {

@@ -3,13 +3,13 @@
 // its building when it is made and keeps no pointer to it.
 #pragma once
 
+#include "core/Callback.h"
 #include "core/LiveValue.h"
 #include "effects/gfxBase.h"
 
 #include <memory>
 #include <vector>
 
-class baseCallback;
 class ParticleManager;
 class TiXmlElement;
 
@@ -22,10 +22,7 @@ class MemoryImage;
 class BuildCallbacks
 {
 public:
-    BuildCallbacks(baseCallback* onDone, baseCallback* onPlaced);
-    ~BuildCallbacks();
-    BuildCallbacks(const BuildCallbacks&) = delete;
-    BuildCallbacks& operator=(const BuildCallbacks&) = delete;
+    BuildCallbacks(std::unique_ptr<baseCallback> onDone, std::unique_ptr<baseCallback> onPlaced);
 
     void Placed();
     void Done();
@@ -39,7 +36,7 @@ private:
 class GfxBuildigAppear : public gfxBase
 {
 public:
-    GfxBuildigAppear(int buildingId, baseCallback* onDone, baseCallback* onPlaced);
+    GfxBuildigAppear(int buildingId, std::unique_ptr<baseCallback> onDone, std::unique_ptr<baseCallback> onPlaced);
 
     bool Start() override;
     int Update() override;
@@ -61,7 +58,7 @@ private:
 class GfxBuildingFall : public gfxBase
 {
 public:
-    GfxBuildingFall(int buildingId, baseCallback* onDone, baseCallback* onPlaced);
+    GfxBuildingFall(int buildingId, std::unique_ptr<baseCallback> onDone, std::unique_ptr<baseCallback> onPlaced);
 
     int Update() override;
     void Tick(float dt) override;

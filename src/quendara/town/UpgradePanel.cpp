@@ -135,14 +135,14 @@ int UpgradePanel::ScreenHeight() const
     return Tolm::gTolmApp->height;
 }
 
-void UpgradePanel::Show(bool show, bool animate, baseCallback* callback)
+void UpgradePanel::Show(bool show, bool animate, std::unique_ptr<baseCallback> callback)
 {
     slide.target = float(show ? ScreenHeight() - height : ScreenHeight());
     if (!animate) {
         slide.current = slide.target;
         Move(x, int(slide.current));
     }
-    slideCallback.reset(callback);
+    slideCallback = std::move(callback);
     if (!show) {
         hint->shown = false;
     }
@@ -236,9 +236,8 @@ void UpgradePanel::UpdateFraction(float dt)
         slot->panelX = x;
         slot->panelY = y;
     }
-    if (slide.current == slide.target && slideCallback) {
-        std::unique_ptr<baseCallback> callback = std::move(slideCallback);
-        callback->Invoke();
+    if (slide.current == slide.target) {
+        InvokeOnce(slideCallback);
     }
     hint->UpdateFade(dt);
     continueSparkle->Update(dt);

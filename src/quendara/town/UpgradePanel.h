@@ -69,10 +69,10 @@ public:
     explicit UpgradePanel(Tolm::ButtonListener* listener);
     ~UpgradePanel() override;
 
-    // Slides in or out; without animation it jumps. The callback (owned, may be
-    // null) runs once the slide ends, in place of any earlier one, which is
-    // deleted unrun. Hiding also lets the hint fade.
-    void Show(bool show, bool animate, baseCallback* callback);
+    // Slides in or out; without animation it jumps. The callback (may be null)
+    // runs once the slide ends, in place of any earlier one, which is deleted
+    // unrun. Hiding also lets the hint fade.
+    void Show(bool show, bool animate, std::unique_ptr<baseCallback> callback);
     // At rest out of view.
     bool IsHidden() const;
     // Each slot offers its building of the player's group, as buy, bought or not

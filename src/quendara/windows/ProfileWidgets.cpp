@@ -1,7 +1,6 @@
 #include "windows/ProfileWidgets.h"
 
 #include "app/TolmAppBase.h"
-#include "core/Callback.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -40,7 +39,7 @@ int ShowOverProfileWindow(BaseWindow* window)
 
 } // namespace
 
-ProfileListener::ProfileListener(baseCallback* callback) : callback(callback)
+ProfileListener::ProfileListener(std::unique_ptr<baseCallback> callback) : callback(std::move(callback))
 {
     Resize(-1, -1, 0, 0);
     gTolmApp->widgetManager->AddWidget(this);
@@ -51,7 +50,6 @@ ProfileListener::~ProfileListener()
     if (manager) {
         gTolmApp->widgetManager->RemoveWidget(this);
     }
-    delete callback;
 }
 
 void ProfileListener::Update()
@@ -70,11 +68,7 @@ void ProfileListener::Update()
         SaveNewProfile();
     }
     widgetManager->AddWidget(this);
-    if (baseCallback* pending = callback) {
-        callback = nullptr;
-        pending->Invoke();
-        delete pending;
-    }
+    InvokeOnce(callback);
 }
 
 void ProfileListener::SaveNewProfile()

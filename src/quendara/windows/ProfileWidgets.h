@@ -5,14 +5,13 @@
 // Whatever they change, the town behind the windows follows the open profile.
 #pragma once
 
+#include "core/Callback.h"
 #include "core/LiveValue.h"
 #include "widgets/Listeners.h"
 #include "widgets/Widget.h"
 
 #include <memory>
 #include <string>
-
-class baseCallback;
 
 namespace Tolm {
 class ButtonWidget;
@@ -21,16 +20,16 @@ class ButtonWidget;
 class ProfileListener : public Tolm::Widget
 {
 public:
-    // Joins the widget manager: it must be made on the main thread. Takes ownership of the callback,
-    // which may be null.
-    explicit ProfileListener(baseCallback* callback);
+    // Joins the widget manager: it must be made on the main thread. The callback may be null.
+    explicit ProfileListener(std::unique_ptr<baseCallback> callback);
     ~ProfileListener() override;
 
     // While enabled and no profile is open: the new-profile window without Back, until the player has
     // made or opened a profile; a new one takes the lowest free slot.
     void Update() override;
 
-    baseCallback* callback;
+    // A listener deleted before it runs deletes it unrun.
+    std::unique_ptr<baseCallback> callback;
 
 private:
     void SaveNewProfile();

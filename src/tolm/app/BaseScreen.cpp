@@ -14,11 +14,6 @@ BaseScreen::BaseScreen()
     flagsChange.add |= Tolm::WidgetFlagMarkDirty;
 }
 
-BaseScreen::~BaseScreen()
-{
-    delete leaveCallback;
-}
-
 void BaseScreen::RemoveFromManager()
 {
     gTolmApp->widgetManager->RemoveWidget(this);
@@ -36,25 +31,22 @@ void BaseScreen::OnLeave()
     RemoveFromManager();
 }
 
-void BaseScreen::LeaveWithCallback(baseCallback* callback)
+void BaseScreen::LeaveWithCallback(std::unique_ptr<baseCallback> callback)
 {
     if (leaving || gTolmApp->shutDown) {
-        delete callback;
         return;
     }
     leaving = true;
-    leaveCallback = callback;
-    new FullscreenFadder(false, new CB_Callback<BaseScreen>(this, &BaseScreen::Leave));
+    leaveCallback = std::move(callback);
+    new FullscreenFadder(false, std::make_unique<CB_Callback<BaseScreen>>(this, &BaseScreen::Leave));
 }
 
 void BaseScreen::Leave()
 {
     if (leaving && leaveCallback) {
         leaving = false;
-        // Out of the field before it runs: it usually leaves this screen again through the state machine.
-        baseCallback* callback = std::exchange(leaveCallback, nullptr);
-        callback->Invoke();
-        delete callback;
+        // It usually leaves this screen again through the state machine.
+        InvokeOnce(leaveCallback);
         if (hasLeft) {
             return;
         }

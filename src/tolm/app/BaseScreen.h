@@ -7,6 +7,7 @@
 #include "core/Callback.h"
 #include "widgets/Widget.h"
 
+#include <memory>
 #include <string>
 
 class BaseScreen : public Tolm::Widget, public GameState
@@ -14,8 +15,6 @@ class BaseScreen : public Tolm::Widget, public GameState
 public:
     // Covers the application's screen and is redrawn on every update.
     BaseScreen();
-    // Deletes a leave callback that never ran.
-    ~BaseScreen() override;
 
     void Enter() override;
     // After a fade-out, runs the leave callback first; otherwise the screen leaves the widget tree.
@@ -25,9 +24,8 @@ public:
     virtual void OnEnter() {}
     // The screen's own step when its state is left; takes the screen out of the widget manager.
     virtual void OnLeave();
-    // Takes ownership of the callback. While a fade-out already runs, or the application shuts down,
-    // the callback is deleted without running.
-    virtual void LeaveWithCallback(baseCallback* callback);
+    // While a fade-out already runs, or the application shuts down, the callback is deleted without running.
+    virtual void LeaveWithCallback(std::unique_ptr<baseCallback> callback);
 
     // The leave callbacks of the game's screens: the state machine switches to the state of that name.
     void SwitchToMenuScreen();
@@ -39,7 +37,8 @@ public:
     bool leaving = false;
     // Set by every leave, never cleared.
     bool hasLeft = false;
-    baseCallback* leaveCallback = nullptr;
+    // A screen deleted before its fade-out ends deletes it unrun.
+    std::unique_ptr<baseCallback> leaveCallback;
 
 private:
     void RemoveFromManager();

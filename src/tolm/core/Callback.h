@@ -3,10 +3,12 @@
 //
 // Ownership: whoever is handed a callback owns it. It invokes it at most once and deletes it afterwards,
 // or deletes it uninvoked when the callback is replaced or its holder dies first. A callback never owns
-// its object.
+// its object. Callbacks change hands as std::unique_ptr<baseCallback>; only Clone returns a bare new one,
+// which its caller wraps at once.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -19,6 +21,15 @@ public:
     // A new callback with the same object, operation and argument values.
     virtual baseCallback* Clone() = 0;
 };
+
+// Runs the held callback, if any, and deletes it. It leaves its holder before it runs: running it may end
+// the holder, or hand the holder a new callback, which is kept.
+inline void InvokeOnce(std::unique_ptr<baseCallback>& holder)
+{
+    if (std::unique_ptr<baseCallback> callback = std::move(holder)) {
+        callback->Invoke();
+    }
+}
 
 namespace CallbackDetail {
 

@@ -49,10 +49,16 @@ int mutSequenceDelay::Step()
     return remaining > 0 ? kHoldRest : kFinished;
 }
 
+// Kept after it runs: the module, and the callback with it, is deleted once it leaves the list.
 bool mutCallbackStep::Start()
 {
     if (callback) {
         callback->Invoke();
     }
     return false;
+}
+
+mutBase* mutCallbackStep::Clone()
+{
+    return new mutCallbackStep(callback ? std::unique_ptr<baseCallback>(callback->Clone()) : nullptr);
 }

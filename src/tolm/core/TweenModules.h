@@ -6,6 +6,9 @@
 #include "core/Callback.h"
 #include "core/Module.h"
 
+#include <memory>
+#include <utility>
+
 // Runs for a time (0: until something else ends it), remembering the seconds of its last step.
 class mutLerp : public mutBase
 {
@@ -90,14 +93,12 @@ public:
 class mutCallbackStep : public mutBase
 {
 public:
-    // Takes ownership of the callback.
-    explicit mutCallbackStep(baseCallback* callback) : callback(callback) {}
-    ~mutCallbackStep() override { delete callback; }
+    explicit mutCallbackStep(std::unique_ptr<baseCallback> callback) : callback(std::move(callback)) {}
 
     bool Start() override;
-    mutBase* Clone() override { return new mutCallbackStep(callback ? callback->Clone() : nullptr); }
+    mutBase* Clone() override;
 
-    baseCallback* callback;
+    std::unique_ptr<baseCallback> callback;
 };
 
 template <typename T>

@@ -1,21 +1,13 @@
 #include "effects/GfxDelay.h"
 
-GfxDelay::GfxDelay(float seconds, baseCallback* onDone) : delay(seconds), callback(onDone) {}
-
-// Taken out of the member first: the callback may end what owns this effect.
-void GfxDelay::RunCallback()
-{
-    if (std::unique_ptr<baseCallback> done = std::move(callback)) {
-        done->Invoke();
-    }
-}
+GfxDelay::GfxDelay(float seconds, std::unique_ptr<baseCallback> onDone) : delay(seconds), callback(std::move(onDone)) {}
 
 bool GfxDelay::Start()
 {
     if (delay > 0) {
         return true;
     }
-    RunCallback();
+    InvokeOnce(callback);
     return false;
 }
 
@@ -24,7 +16,7 @@ int GfxDelay::Update()
     if (delay > 0) {
         return 0;
     }
-    RunCallback();
+    InvokeOnce(callback);
     return -1;
 }
 

@@ -10,8 +10,8 @@
 class GfxDelay : public gfxBase
 {
 public:
-    // The delay in seconds; takes ownership of the callback, which may be null.
-    GfxDelay(float delay, baseCallback* callback);
+    // The delay in seconds; the callback may be null.
+    GfxDelay(float delay, std::unique_ptr<baseCallback> callback);
 
     bool Start() override;
     int Update() override;
@@ -19,7 +19,4 @@ public:
 
     float delay;
     std::unique_ptr<baseCallback> callback;
-
-private:
-    void RunCallback();
 };

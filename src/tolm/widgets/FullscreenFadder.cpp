@@ -22,15 +22,10 @@ FullscreenFadder::FullscreenFadder(bool fadeIn)
     Start(fadeIn);
 }
 
-FullscreenFadder::FullscreenFadder(bool fadeIn, baseCallback* callback)
+FullscreenFadder::FullscreenFadder(bool fadeIn, std::unique_ptr<baseCallback> callback)
+    : onFinished(std::move(callback))
 {
     Start(fadeIn);
-    onFinished = callback;
-}
-
-FullscreenFadder::~FullscreenFadder()
-{
-    delete onFinished;
 }
 
 void FullscreenFadder::Start(bool fadeIn)
@@ -41,7 +36,8 @@ void FullscreenFadder::Start(bool fadeIn)
     // The tween, then a delay that holds the callback back until the tween has left the list.
     AddModule(new mutValueTo<float>(&alpha, fadeIn ? 0.0f : 1.0f, kFadeSeconds), false);
     AddModule(new mutSequenceDelay(0, true), false);
-    AddModule(new mutCallbackStep(new CB_Callback<FullscreenFadder>(this, &FullscreenFadder::Finish)), false);
+    AddModule(new mutCallbackStep(std::make_unique<CB_Callback<FullscreenFadder>>(this, &FullscreenFadder::Finish)),
+              false);
     Tolm::WidgetManager* widgetManager = gWidgetHost->GetWidgetManager();
     widgetManager->AddWidget(this);
     widgetManager->BringToFront(this);
@@ -67,8 +63,5 @@ void FullscreenFadder::Finish()
 {
     gWidgetHost->GetWidgetManager()->RemoveWidget(this);
     gWidgetHost->DeferWidgetDeletion(this);
-    if (baseCallback* callback = std::exchange(onFinished, nullptr)) {
-        callback->Invoke();
-        delete callback;
-    }
+    InvokeOnce(onFinished);
 }

@@ -8,14 +8,14 @@
 #include "core/Module.h"
 #include "widgets/Widget.h"
 
+#include <memory>
+
 class FullscreenFadder : public Tolm::Widget, public baseObject
 {
 public:
     explicit FullscreenFadder(bool fadeIn);
-    // Takes ownership of the callback, which runs once when the fade ends.
-    FullscreenFadder(bool fadeIn, baseCallback* onFinished);
-    // A fader destroyed before its end deletes its callback without running it.
-    ~FullscreenFadder() override;
+    // The callback runs once when the fade ends.
+    FullscreenFadder(bool fadeIn, std::unique_ptr<baseCallback> onFinished);
 
     void UpdateFraction(float fraction) override;
     void Draw(Tolm::Graphics* g) override;
@@ -24,7 +24,8 @@ public:
 
     // 0 clear to 1 black.
     float alpha = 0;
-    baseCallback* onFinished = nullptr;
+    // A fader destroyed before its end deletes it unrun.
+    std::unique_ptr<baseCallback> onFinished;
 
 private:
     void Start(bool fadeIn);

@@ -172,7 +172,7 @@ TEST_F(LiveBoardTest, StartingALevelDropsAPendingHideWithoutRunningIt)
 {
     int runs = 0;
     bool deleted = false;
-    field->SetHidden(true, new Probe(runs, deleted), 0);
+    field->SetHidden(true, std::make_unique<Probe>(runs, deleted), 0);
     field->StartLevel(false, false);
     EXPECT_TRUE(deleted);
     EXPECT_EQ(runs, 0);
@@ -206,8 +206,8 @@ TEST_F(LiveBoardTest, ShowingWhileAHideIsPendingDropsTheHide)
     bool showDeleted = false;
     TopPanel::Instance()->SetShown(false, false);
     TimerPanel::Instance()->SetShown(false, false);
-    field->SetHidden(true, new Probe(hideRuns, hideDeleted), 0);
-    field->SetHidden(false, new Probe(showRuns, showDeleted), 0);
+    field->SetHidden(true, std::make_unique<Probe>(hideRuns, hideDeleted), 0);
+    field->SetHidden(false, std::make_unique<Probe>(showRuns, showDeleted), 0);
     EXPECT_TRUE(hideDeleted);
     EXPECT_EQ(hideRuns, 0);
     EXPECT_EQ(showRuns, 1);
@@ -226,7 +226,7 @@ TEST_F(LiveBoardTest, HideWaitsForThePanelsThenDisappears)
     int runs = 0;
     bool deleted = false;
     TakeSounds();
-    field->SetHidden(true, new Probe(runs, deleted), 0.5f);
+    field->SetHidden(true, std::make_unique<Probe>(runs, deleted), 0.5f);
     EXPECT_TRUE(field->hidden);
     Run("update 100");
     EXPECT_EQ(runs, 0) << "the panels are still on the screen";

@@ -159,7 +159,8 @@ TEST_F(BoardEffectsTest, DelayRunsItsCallbackOnceWhenItsTimeHasRunOut)
         SCOPED_TRACE(c.name);
         int invoked = 0;
         int deleted = 0;
-        list.AddEffect(std::make_unique<GfxDelay>(c.seconds, new CountedCallback(invoked, deleted)), false);
+        list.AddEffect(std::make_unique<GfxDelay>(c.seconds, std::make_unique<CountedCallback>(invoked, deleted)),
+                       false);
         for (int frame = 0; frame < c.framesBeforeDue; ++frame) {
             list.UpdateEffects();
             list.TickEffects(c.dt);
@@ -179,10 +180,11 @@ TEST_F(BoardEffectsTest, CallbacksOfEffectsClearedBeforeTheyFinishAreDeletedUnru
 {
     int invoked = 0;
     int deleted = 0;
-    list.AddEffect(std::make_unique<GfxDelay>(1.0f, new CountedCallback(invoked, deleted)), false);
-    list.AddEffect(std::make_unique<GfxFlyingBrick>(brick.get(), 0, 0, 300, 0, new CountedCallback(invoked, deleted)),
+    list.AddEffect(std::make_unique<GfxDelay>(1.0f, std::make_unique<CountedCallback>(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxFlyingBrick>(brick.get(), 0, 0, 300, 0,
+                                                    std::make_unique<CountedCallback>(invoked, deleted)),
                    false);
-    list.AddEffect(std::make_unique<GfxDelay>(1.0f, new CountedCallback(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxDelay>(1.0f, std::make_unique<CountedCallback>(invoked, deleted)), false);
     Frames(10);
     list.Clear();
     EXPECT_EQ(invoked, 0);
@@ -228,7 +230,8 @@ TEST_F(BoardEffectsTest, FlyingBrickLandsFadesItsGlowAndRunsItsCallback)
     SeedRandom(12345);
     int invoked = 0;
     int deleted = 0;
-    auto owned = std::make_unique<GfxFlyingBrick>(brick.get(), 0, 0, 200, 100, new CountedCallback(invoked, deleted));
+    auto owned = std::make_unique<GfxFlyingBrick>(brick.get(), 0, 0, 200, 100,
+                                                  std::make_unique<CountedCallback>(invoked, deleted));
     GfxFlyingBrick* flying = owned.get();
     EXPECT_FLOAT_EQ(flying->x.speed, 200 / 112.31464385986328f);
     EXPECT_FLOAT_EQ(flying->y.speed, 100 / 112.31464385986328f);
@@ -263,9 +266,9 @@ TEST_F(BoardEffectsTest, FlyingBrickWithNothingToFlyArrivesInItsFirstUpdate)
         SCOPED_TRACE(c.name);
         int invoked = 0;
         int deleted = 0;
-        list.AddEffect(
-            std::make_unique<GfxFlyingBrick>(brick.get(), 40, 40, c.toX, c.toY, new CountedCallback(invoked, deleted)),
-            false);
+        list.AddEffect(std::make_unique<GfxFlyingBrick>(brick.get(), 40, 40, c.toX, c.toY,
+                                                        std::make_unique<CountedCallback>(invoked, deleted)),
+                       false);
         list.UpdateEffects();
         EXPECT_EQ(invoked, 1);
         EXPECT_EQ(deleted, 1);

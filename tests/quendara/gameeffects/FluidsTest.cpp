@@ -165,7 +165,8 @@ TEST_F(FluidsTest, TheFrontArrivesOnceAndTheBackFollowsAfterAnyDelay)
     for (const Case& c : cases) {
         int invoked = 0;
         int deleted = 0;
-        auto stream = WatchedEffect<GfxFluids>::Make(0, 0, 200, 480, new CountedCallback(invoked, deleted));
+        auto stream =
+            WatchedEffect<GfxFluids>::Make(0, 0, 200, 480, std::make_unique<CountedCallback>(invoked, deleted));
         for (float delay : c.delaysBefore) {
             stream->AddStartDelay(delay);
         }
@@ -195,7 +196,8 @@ TEST_F(FluidsTest, AStreamWhoseEndsMeetArrivesAndEndsAtOnce)
 {
     int invoked = 0;
     int deleted = 0;
-    list.AddEffect(std::make_unique<GfxFluids>(50, 50, 50, 50, new CountedCallback(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxFluids>(50, 50, 50, 50, std::make_unique<CountedCallback>(invoked, deleted)),
+                   false);
     EXPECT_EQ(RunOut(list, 10), 2) << "both runs take no time: the first tick ends them";
     EXPECT_EQ(invoked, 1);
     EXPECT_EQ(deleted, 1);
@@ -205,7 +207,8 @@ TEST_F(FluidsTest, AStreamDeletedEarlyDeletesItsCallbackUnrun)
 {
     int invoked = 0;
     int deleted = 0;
-    list.AddEffect(std::make_unique<GfxFluids>(0, 0, 200, 480, new CountedCallback(invoked, deleted)), false);
+    list.AddEffect(std::make_unique<GfxFluids>(0, 0, 200, 480, std::make_unique<CountedCallback>(invoked, deleted)),
+                   false);
     for (int i = 0; i < 10; ++i) {
         Frame(list);
     }

@@ -47,7 +47,8 @@ TEST_F(BuildingEffectsTest, FallStartsWithItsBottomEdgeOnTheTopAndLandsExactlyOn
     Picture("F_well", 40, 70);
     WriteTown(BuildingElement("well", 100, 300, "<ImageGfx id=\"F_well\"/>"));
     MakeTown();
-    GfxBuildingFall fall(2, new CountedCallback(doneRuns, doneDeletes), new CountedCallback(placedRuns, placedDeletes));
+    GfxBuildingFall fall(2, std::make_unique<CountedCallback>(doneRuns, doneDeletes),
+                         std::make_unique<CountedCallback>(placedRuns, placedDeletes));
     EXPECT_EQ(fall.y.current, -60);
     EXPECT_EQ(fall.y.target, 300);
     float previous = fall.y.current;
@@ -97,8 +98,8 @@ TEST_F(BuildingEffectsTest, AppearIsPlacedAtItsStartAndDoneOnceOpaqueAfterFiftyP
     Picture("B_well", 40, 60);
     WriteTown(BuildingElement("well", 100, 300, "<Effects gfx=\"appear\"/>"));
     MakeTown();
-    GfxBuildigAppear appear(2, new CountedCallback(doneRuns, doneDeletes),
-                            new CountedCallback(placedRuns, placedDeletes));
+    GfxBuildigAppear appear(2, std::make_unique<CountedCallback>(doneRuns, doneDeletes),
+                            std::make_unique<CountedCallback>(placedRuns, placedDeletes));
     appear.Draw(g);
     EXPECT_TRUE(screen.draws.empty()) << "invisible at alpha 0";
     EXPECT_TRUE(appear.Start());
@@ -122,7 +123,7 @@ TEST_F(BuildingEffectsTest, BuildEffectFollowsTheAppearFlagOnTheBuildingsOwnList
     Picture("B_garden", 40, 60);
     WriteTown(BuildingElement("well", 0, 100) + BuildingElement("garden", 0, 100, "<Effects gfx=\"Appear\"/>"));
     MakeTown();
-    Building(1).StartBuildEffect(nullptr, new CountedCallback(placedRuns, placedDeletes));
+    Building(1).StartBuildEffect(nullptr, std::make_unique<CountedCallback>(placedRuns, placedDeletes));
     Building(1).UpdateEffects();
     EXPECT_EQ(placedRuns, 0) << "\"Appear\" falls, and is placed only on landing";
     Building(1).Draw(g);
@@ -135,10 +136,10 @@ TEST_F(BuildingEffectsTest, DeletingABuildEffectDeletesItsCallbacksUnrun)
     Picture("B_well", 40, 60);
     WriteTown(BuildingElement("well", 0, 100));
     MakeTown();
-    delete new GfxBuildingFall(2, new CountedCallback(doneRuns, doneDeletes),
-                               new CountedCallback(placedRuns, placedDeletes));
-    delete new GfxBuildigAppear(2, new CountedCallback(doneRuns, doneDeletes),
-                                new CountedCallback(placedRuns, placedDeletes));
+    delete new GfxBuildingFall(2, std::make_unique<CountedCallback>(doneRuns, doneDeletes),
+                               std::make_unique<CountedCallback>(placedRuns, placedDeletes));
+    delete new GfxBuildigAppear(2, std::make_unique<CountedCallback>(doneRuns, doneDeletes),
+                                std::make_unique<CountedCallback>(placedRuns, placedDeletes));
     EXPECT_EQ(doneRuns + placedRuns, 0);
     EXPECT_EQ(doneDeletes, 2);
     EXPECT_EQ(placedDeletes, 2);

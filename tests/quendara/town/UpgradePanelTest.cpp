@@ -234,7 +234,7 @@ TEST_F(UpgradePanelTest, ShowAndHideWithoutAnimationJumpAndRunTheCallbackOnTheNe
     EXPECT_TRUE(panel->IsHidden());
     int shown = 0;
     int deleted = 0;
-    panel->Show(true, false, new CountedCallback(shown, deleted));
+    panel->Show(true, false, std::make_unique<CountedCallback>(shown, deleted));
     EXPECT_EQ(panel->y, 380);
     EXPECT_EQ(shown, 0);
     panel->UpdateFraction(1);
@@ -243,7 +243,7 @@ TEST_F(UpgradePanelTest, ShowAndHideWithoutAnimationJumpAndRunTheCallbackOnTheNe
     EXPECT_EQ(shown, 1) << "once";
     EXPECT_EQ(deleted, 1);
     int hidden = 0;
-    panel->Show(false, false, new CountedCallback(hidden, deleted));
+    panel->Show(false, false, std::make_unique<CountedCallback>(hidden, deleted));
     EXPECT_TRUE(panel->IsHidden());
     panel->UpdateFraction(1);
     EXPECT_EQ(hidden, 1);
@@ -255,10 +255,10 @@ TEST_F(UpgradePanelTest, SlideMovesThreePixelsAPeriodAndAReplacedCallbackNeverRu
     int first = 0;
     int second = 0;
     int deleted = 0;
-    panel->Show(true, true, new CountedCallback(first, deleted));
+    panel->Show(true, true, std::make_unique<CountedCallback>(first, deleted));
     panel->UpdateFraction(10);
     EXPECT_EQ(panel->y, 570);
-    panel->Show(true, true, new CountedCallback(second, deleted));
+    panel->Show(true, true, std::make_unique<CountedCallback>(second, deleted));
     EXPECT_EQ(deleted, 1) << "the first, unrun";
     panel->UpdateFraction(100);
     EXPECT_EQ(panel->y, 380);

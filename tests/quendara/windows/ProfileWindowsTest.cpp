@@ -383,7 +383,7 @@ TEST_F(ProfileWindowsTest, TheListenerSavesTheFirstProfileInTheLowestFreeSlot)
         }
         int ran = 0;
         int deleted = 0;
-        ProfileListener listener(new CountedCallback(ran, deleted));
+        ProfileListener listener(std::make_unique<CountedCallback>(ran, deleted));
         int start = app->updateCount;
         app->onUpdate = [&](int update) {
             if (update - start == 3) {
@@ -406,6 +406,22 @@ TEST_F(ProfileWindowsTest, TheListenerSavesTheFirstProfileInTheLowestFreeSlot)
         std::filesystem::remove_all(temp.Path() + "data/profiles");
         Remember(-1);
     }
+}
+
+TEST_F(ProfileWindowsTest, AListenerGoneWhileAProfileIsOpenDeletesItsCallbackUnrun)
+{
+    SaveProfile(0, "ANNA", -1);
+    Remember(0);
+    int ran = 0;
+    int deleted = 0;
+    {
+        ProfileListener listener(std::make_unique<CountedCallback>(ran, deleted));
+        app->Frames(3);
+        ASSERT_EQ(UserProfile::Instance()->GetActiveSlot(), 0) << "an open profile leaves the listener waiting";
+        EXPECT_EQ(deleted, 0);
+    }
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(deleted, 1);
 }
 
 TEST_F(ProfileWindowsTest, TheListenerTellsOfAProfileThatCouldNotBeSaved)

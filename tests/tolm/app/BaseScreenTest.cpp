@@ -94,7 +94,7 @@ TEST_F(BaseScreenTest, LeaveCallbackRunsOnceWhenTheFadeOutEndsAndIsDeleted)
     app.Frames(20);
     int invoked = 0;
     int deleted = 0;
-    menu->LeaveWithCallback(new CountedCallback(invoked, deleted, [&] { states->Switch(game); }));
+    menu->LeaveWithCallback(std::make_unique<CountedCallback>(invoked, deleted, [&] { states->Switch(game); }));
     FullscreenFadder* fader = TopFader();
     ASSERT_NE(fader, nullptr);
     EXPECT_EQ(fader->alpha, 0.0f);
@@ -120,8 +120,9 @@ TEST_F(BaseScreenTest, SecondLeaveCallbackDuringAFadeOutIsDeletedWithoutRunning)
     int firstDeleted = 0;
     int secondInvoked = 0;
     int secondDeleted = 0;
-    menu->LeaveWithCallback(new CountedCallback(firstInvoked, firstDeleted, [&] { states->Switch(game); }));
-    menu->LeaveWithCallback(new CountedCallback(secondInvoked, secondDeleted));
+    menu->LeaveWithCallback(
+        std::make_unique<CountedCallback>(firstInvoked, firstDeleted, [&] { states->Switch(game); }));
+    menu->LeaveWithCallback(std::make_unique<CountedCallback>(secondInvoked, secondDeleted));
     EXPECT_EQ(secondDeleted, 1);
     app.Frames(25);
     EXPECT_EQ(firstInvoked, 1);
@@ -137,7 +138,7 @@ TEST_F(BaseScreenTest, LeaveCallbackWhileShuttingDownIsDeletedAndNoFadeStarts)
     app.shutDown = true;
     int invoked = 0;
     int deleted = 0;
-    menu->LeaveWithCallback(new CountedCallback(invoked, deleted));
+    menu->LeaveWithCallback(std::make_unique<CountedCallback>(invoked, deleted));
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(TopFader(), nullptr);
     EXPECT_FALSE(menu->leaving);
@@ -148,11 +149,25 @@ TEST_F(BaseScreenTest, LeaveCallbackThatLeavesNoStateStillTakesTheScreenOut)
     states->Switch(menu);
     int invoked = 0;
     int deleted = 0;
-    menu->LeaveWithCallback(new CountedCallback(invoked, deleted));
+    menu->LeaveWithCallback(std::make_unique<CountedCallback>(invoked, deleted));
     app.Frames(20);
     EXPECT_EQ(invoked, 1);
     EXPECT_FALSE(app.widgetManager->HasWidget(menu));
     EXPECT_EQ(trace, (Trace{"menu enter, shown", "menu leave"}));
+}
+
+TEST_F(BaseScreenTest, ScreenDeletedDuringItsFadeOutDeletesItsLeaveCallbackUnrun)
+{
+    int invoked = 0;
+    int deleted = 0;
+    auto lone = std::make_unique<TestScreen>(trace, "lone");
+    lone->LeaveWithCallback(std::make_unique<CountedCallback>(invoked, deleted));
+    ASSERT_TRUE(lone->leaving);
+    lone.reset();
+    EXPECT_EQ(invoked, 0);
+    EXPECT_EQ(deleted, 1);
+    // Its fader would call the deleted screen back when it ends.
+    app.widgetManager->RemoveAllWidgets(true, false);
 }
 
 TEST_F(BaseScreenTest, StatesAreLeftFromTheTopWhenTheMachineGoes)

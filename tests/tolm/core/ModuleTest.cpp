@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -150,7 +151,7 @@ TEST_F(ModuleTest, CallbackAfterATweenAndAWaitingDelayFiresInThePassTheTweenEnds
     int deleted = 0;
     object.AddModule(new mutValueTo<float>(&alpha, 0, 0.5f), false);
     object.AddModule(new mutSequenceDelay(0, true), false);
-    object.AddModule(new mutCallbackStep(new CountedCallback(invoked, deleted)), false);
+    object.AddModule(new mutCallbackStep(std::make_unique<CountedCallback>(invoked, deleted)), false);
     Pass();
     EXPECT_EQ(alpha, 0.5f);
     EXPECT_EQ(invoked, 0);
@@ -209,8 +210,8 @@ TEST_F(ModuleTest, ModuleAddedAtTheEndDuringAPassRunsInThatPass)
     int added = 0;
     int invoked = 0;
     int deleted = 0;
-    object.AddModule(new mutCallbackStep(
-                         new CountedCallback(invoked, deleted, [&] { object.AddModule(new Counter(added), false); })),
+    object.AddModule(new mutCallbackStep(std::make_unique<CountedCallback>(
+                         invoked, deleted, [&] { object.AddModule(new Counter(added), false); })),
                      false);
     Pass();
     EXPECT_EQ(added, 1);
@@ -238,22 +239,24 @@ TEST_F(ModuleTest, CallbacksRunAtMostOnceAndAreDeletedExactlyOnce)
         // Never reached: the owner dies first.
         baseObject owner;
         owner.AddModule(new mutSequenceDelay(10, false), false);
-        owner.AddModule(new mutCallbackStep(new CountedCallback(invoked, deleted)), false);
+        owner.AddModule(new mutCallbackStep(std::make_unique<CountedCallback>(invoked, deleted)), false);
         owner.UpdateModules();
     }
     EXPECT_EQ(invoked, 0);
     EXPECT_EQ(deleted, 1);
 
     // Clears its own list while it runs.
-    object.AddModule(new mutCallbackStep(new CountedCallback(invoked, deleted, [&] { object.ClearModules(); })), false);
-    object.AddModule(new mutCallbackStep(new CountedCallback(invoked, deleted)), false);
+    object.AddModule(
+        new mutCallbackStep(std::make_unique<CountedCallback>(invoked, deleted, [&] { object.ClearModules(); })),
+        false);
+    object.AddModule(new mutCallbackStep(std::make_unique<CountedCallback>(invoked, deleted)), false);
     Pass();
     EXPECT_EQ(invoked, 1);
     EXPECT_EQ(deleted, 3);
     EXPECT_EQ(object.FirstModule(), nullptr);
 
     // A clone holds a callback of its own.
-    mutCallbackStep original(new CountedCallback(invoked, deleted));
+    mutCallbackStep original(std::make_unique<CountedCallback>(invoked, deleted));
     mutBase* copy = original.Clone();
     object.AddModule(copy, false);
     Pass();

@@ -8,6 +8,7 @@
 #include "support/SteppedApp.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -73,8 +74,9 @@ TEST_F(FullscreenFadderTest, FadeOutRunsItsCallbackOnceAfterLeavingTheTreeAndIsD
     int deleted = 0;
     bool inTreeWhenRun = true;
     FullscreenFadder* fader = nullptr;
-    fader = new FullscreenFadder(
-        false, new CountedCallback(invoked, deleted, [&] { inTreeWhenRun = app.widgetManager->HasWidget(fader); }));
+    fader = new FullscreenFadder(false, std::make_unique<CountedCallback>(invoked, deleted, [&] {
+                                     inTreeWhenRun = app.widgetManager->HasWidget(fader);
+                                 }));
     EXPECT_EQ(fader->alpha, 0.0f);
     EXPECT_EQ(fader->GetRect(), Tolm::Rect(0, 0, 800, 600));
     app.Frames(10);
@@ -125,7 +127,7 @@ TEST_F(FullscreenFadderTest, FaderDeletedBeforeItsEndDeletesItsCallbackWithoutRu
 {
     int invoked = 0;
     int deleted = 0;
-    auto* fader = new FullscreenFadder(true, new CountedCallback(invoked, deleted));
+    auto* fader = new FullscreenFadder(true, std::make_unique<CountedCallback>(invoked, deleted));
     app.Frames(5);
     app.widgetManager->RemoveWidget(fader);
     delete fader;
