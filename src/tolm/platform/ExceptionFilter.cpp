@@ -1,5 +1,6 @@
 #include "platform/ExceptionFilter.h"
 
+#include "platform/HangClock.h"
 #include "platform/SanitizerRuntime.h"
 #include "platform/ThreadStack.h"
 
@@ -36,6 +37,10 @@ bool installed = false;
 
 std::atomic<pid_t> faultingThread{0};
 std::atomic<int> faultSignal{0};
+// The watchdog's count, from when it was set on the faulting thread.
+HangClock watchdogClock;
+int64_t watchdogMilliseconds = 0;
+std::atomic<bool> watchdogSet{false};
 
 pid_t ThreadId()
 {
@@ -55,9 +60,17 @@ pid_t ThreadId()
     _exit(128 + signal);
 }
 
+// The alarm is a first look: a crash path that had to wait for a processor gets that time again.
 void OnWatchdog(int)
 {
-    DieBySignal(faultSignal.load());
+    if (!watchdogSet.load()) {
+        return;
+    }
+    int64_t left = watchdogMilliseconds - watchdogClock.ElapsedMilliseconds();
+    if (left <= 0) {
+        DieBySignal(faultSignal.load());
+    }
+    alarm(unsigned((left + 999) / 1000));
 }
 
 // Returns on the thread that is to report; a thread that faults while another reports stops here, and
@@ -250,9 +263,14 @@ void SetFaultWatchdog(unsigned seconds)
         return;
     }
     if (seconds > 0) {
+        watchdogClock.Start();
+        watchdogMilliseconds = int64_t(seconds) * 1000;
+        watchdogSet = true;
         struct sigaction action = {};
         action.sa_handler = OnWatchdog;
         sigaction(SIGALRM, &action, nullptr);
+    } else {
+        watchdogSet = false;
     }
     alarm(seconds);
 }

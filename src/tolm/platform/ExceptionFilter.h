@@ -74,8 +74,9 @@ bool FaultInProgress();
 bool IsFaultingThread();
 // Stops the calling thread for good; the faulting thread ends the process.
 [[noreturn]] void ParkThread();
-// Ends the process by the fault's signal after this many seconds, should its handling hang; 0 stops the
-// count. Only while a fault is handled.
+// Ends the process by the fault's signal once its handling has taken this many seconds, should it hang:
+// the time the calling thread waited for a processor is left out, so that a crowded machine does not
+// end a crash that is getting on. 0 stops the count. Only while a fault is handled.
 void SetFaultWatchdog(unsigned seconds);
 
 // Gives the calling thread its signal stack and notes where its stack lies. Cheap after the first call.

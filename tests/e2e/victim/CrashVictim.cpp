@@ -196,6 +196,39 @@ void FaultOnThreads(Tolm::TolmAppBase* app, int count)
     }
 }
 
+void PinCallingThread(int processor)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+}
+
+// The calling thread and three that spin for good, all on the first processor the process may use;
+// returns once the three run.
+void CrowdOneProcessor()
+{
+    cpu_set_t all;
+    pthread_getaffinity_np(pthread_self(), sizeof all, &all);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &all)) {
+        ++processor;
+    }
+    PinCallingThread(processor);
+    static std::atomic<int> running{0};
+    for (int rival = 0; rival < 3; ++rival) {
+        std::thread([processor] {
+            PinCallingThread(processor);
+            ++running;
+            while (keepGoing) {
+            }
+        }).detach();
+    }
+    while (running < 3) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // An application initialised as the game's is, on SDL's dummy drivers with its settings in the
 // current folder, whose main loop runs until a thread of its own faults at its tenth update.
 class RunningApp : public Tolm::TolmAppBase
@@ -209,6 +242,9 @@ public:
         kLoopHeldBusy,
         // The main thread faults, and the crash path hangs in the program information.
         kCrashPathHangs,
+        // The main thread faults on a processor it shares with three threads that never rest, and the
+        // program information spins for eight seconds on the clock, of which it runs two at most.
+        kCrashPathStarved,
     };
 
     explicit RunningApp(Ending ending) : ending(ending)
@@ -228,7 +264,10 @@ public:
             return;
         }
         faulted = true;
-        if (ending == Ending::kCrashPathHangs) {
+        if (ending == Ending::kCrashPathStarved) {
+            CrowdOneProcessor();
+        }
+        if (ending == Ending::kCrashPathHangs || ending == Ending::kCrashPathStarved) {
             WriteToNull();
         }
         std::thread([] { WriteToNull(); }).detach();
@@ -241,6 +280,10 @@ public:
     {
         while (ending == Ending::kCrashPathHangs) {
             pause();
+        }
+        for (auto start = std::chrono::steady_clock::now();
+             ending == Ending::kCrashPathStarved &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(8);) {
         }
         TolmAppBase::AppendProgramInfo(text);
     }
@@ -262,6 +305,7 @@ const std::map<std::string, RunningApp::Ending> kRunningEndings = {
     {"running-loop-stops", RunningApp::Ending::kLoopStops},
     {"running-loop-busy", RunningApp::Ending::kLoopHeldBusy},
     {"running-crash-hangs", RunningApp::Ending::kCrashPathHangs},
+    {"running-crash-starved", RunningApp::Ending::kCrashPathStarved},
 };
 
 void RunApplication(RunningApp::Ending ending, const std::string& demo)

@@ -323,6 +323,18 @@ TEST_F(CrashCatcherProcess, TheWatchdogEndsACrashPathThatHangs)
     EXPECT_THAT(outcome.report, Not(HasSubstr("Product:")));
 }
 
+// A crash path on a crowded processor takes longer on the clock than the watchdog's six seconds but far
+// less of its own time: the watchdog leaves it to finish, program information and all.
+TEST_F(CrashCatcherProcess, TheWatchdogLeavesACrashPathThatWaitsForAProcessor)
+{
+    if (!std::filesystem::exists("/proc/thread-self/schedstat")) {
+        GTEST_SKIP() << "this system does not say how long a thread waits for a processor";
+    }
+    Outcome outcome = Run({"running-crash-starved"});
+    EXPECT_EQ(outcome.signal, SIGSEGV);
+    EXPECT_THAT(outcome.report, HasSubstr("\r\n\r\nProduct: Crash Victim\r\nVersion: "));
+}
+
 TEST_F(CrashCatcherProcess, WithoutAnApplicationTheReportHasNoProgramInformation)
 {
     for (const char* way : {"null-write", "after-app"}) {
