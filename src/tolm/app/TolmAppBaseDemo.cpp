@@ -7,8 +7,8 @@
 // Playback never lets the logic pass a recorded event: input events are carried out by PlayDemoEvents
 // at their update, and the demo-aware operations take their own events where they run, in the order
 // they were recorded.
-#include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
+#include "core/DemoEvents.h"
 #include "core/PakInterface.h"
 #include "platform/ExceptionFilter.h"
 #include "platform/Window.h"

@@ -9,8 +9,8 @@
 // crash on another thread waits two seconds for the main loop to stop; when it does not, the demo is
 // written only when no record of it is half written. A watchdog ends the process should any of it
 // hang; the crash windows, which wait for the user, are waited for without it.
-#include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
+#include "core/DemoEvents.h"
 #include "core/PathUtils.h"
 #include "diagnostics/CrashCatcher.h"
 #include "diagnostics/CrashReportLines.h"

@@ -1,7 +1,7 @@
 #include "diagnostics/HTTPTransfer.h"
 
-#include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
+#include "core/DemoEvents.h"
 #include "core/StringUtils.h"
 #include "diagnostics/HTTPResponseParser.h"
 #include "platform/Clock.h"
