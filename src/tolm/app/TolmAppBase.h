@@ -584,7 +584,6 @@ public:
 
 private:
     // The live work behind the demo-aware operations: what runs when no demo is recorded or played.
-    bool ReadFileLive(const std::string& path, Buffer& buffer);
     bool WriteRegistryLive(const std::string& name, uint32_t type, const uint8_t* data, uint32_t count);
     bool ReadRegistryLive(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& count);
 

@@ -349,7 +349,7 @@ bool TolmAppBase::ReadFileToBuffer(const std::string& path, Buffer& buffer, bool
         buffer.SetData(bytes.data(), int(bytes.size()));
         return true;
     }
-    bool found = ReadFileLive(path, buffer);
+    bool found = PakReadFile(path, buffer);
     if (recordingDemo && !bypassDemo) {
         RecordDemoFileRead(found, buffer);
     }
