@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/Buffer.h"
+#include "core/DemoStream.h"
 #include "core/StringUtils.h"
 #include "core/VectorMath.h"
 #include "graphics/Rect.h"
@@ -69,7 +70,7 @@ struct DemoMarker
 // number found before that (0 for none).
 int RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest);
 
-class TolmAppBase : public ButtonListener, public WidgetHost, public ResourceHost, public MusicHost
+class TolmAppBase : public ButtonListener, public WidgetHost, public ResourceHost, public MusicHost, public DemoStream
 {
 public:
     TolmAppBase();
@@ -87,6 +88,9 @@ public:
     ResourceManager* GetResourceManager() override { return resourceManager.get(); }
     bool NoSound() const override { return noSound; }
     MusicInterface* GetMusicInterface() override { return musicInterface.get(); }
+    bool IsPlayingDemo() const override { return playingDemo; }
+    bool IsRecordingDemo() const override { return recordingDemo; }
+    Buffer& GetDemoBuffer() override { return demoBuffer; }
 
     // One pass of the frame-timing machine; false only when it would have to sleep and may not.
     virtual bool Process(bool allowSleep);
@@ -312,8 +316,12 @@ public:
     // The buffer's contents recorded, or replaced by the recorded contents while playing back.
     void SyncDemoBuffer(Buffer& buffer);
     // Kept in step as a boolean byte.
-    void SyncDemoByte(uint8_t& value);
-    void SyncDemoString(std::string& text);
+    void SyncDemoByte(uint8_t& value) override;
+    void SyncDemoString(std::string& text) override;
+    void RecordDemoLongEvent(int command) override;
+    // Playback takes no more results once the main or the hidden window was closed.
+    bool HasPendingDemoLongEvent(int command) override;
+    void TakeDemoEvent() override;
     // The stream, seed, version and markers written to demoFileName while recording; nothing otherwise.
     void WriteDemoFile();
     // Loads demoFileName for playback; false with the text to show.
@@ -593,13 +601,10 @@ private:
     void CompleteLoading();
 
     // Demo pieces.
-    void RecordDemoLongEvent(int command);
     void RecordDemoShortEvent(int command);
     void RecordDemoMessage(const Platform::Message& message);
     void RecordDemoMousePosition(int x, int y);
     void RecordDemoFileRead(bool found, const Buffer& buffer);
-    // Takes the pending event: its header is read when needed and it counts as taken.
-    void TakeDemoEvent();
     // A length and that many bytes of the stream; false, with the rest of the stream skipped, when the
     // length is negative or runs past the end.
     bool ReadDemoBlock(std::vector<uint8_t>& bytes);

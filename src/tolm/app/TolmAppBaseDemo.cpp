@@ -90,6 +90,11 @@ void TolmAppBase::TakeDemoEvent()
     demoNeedHeader = true;
 }
 
+bool TolmAppBase::HasPendingDemoLongEvent(int command)
+{
+    return !windowClosed && DemoHeaderAvailable() && ReadDemoEventHeader() && !demoShortEvent && demoCommand == command;
+}
+
 void TolmAppBase::RecordDemoMessage(const Message& message)
 {
     bool fromOurWindow =

@@ -97,6 +97,7 @@ TolmAppBase::TolmAppBase()
     gWidgetHost = this;
     gResourceHost = this;
     gMusicHost = this;
+    gDemoStream = this;
     CrashCatcher::application = this;
 }
 
@@ -146,6 +147,7 @@ TolmAppBase::~TolmAppBase()
     gWidgetHost = nullptr;
     gResourceHost = nullptr;
     gMusicHost = nullptr;
+    gDemoStream = nullptr;
     WriteDemoFile();
     notifyChannel.reset();
     instanceMutex.reset();
