@@ -10,6 +10,7 @@
 #include "core/DemoStream.h"
 #include "core/StringUtils.h"
 #include "core/VectorMath.h"
+#include "display/DisplayHost.h"
 #include "graphics/Rect.h"
 #include "graphics/SharedImage.h"
 #include "platform/SettingsStore.h"
@@ -53,11 +54,6 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-// Display initialisation results.
-constexpr int kResultOk = 0;
-constexpr int kResultInvalidColorDepth = 6;
-constexpr int kResult3DFailed = 7;
-
 // A named point of a played demo.
 struct DemoMarker
 {
@@ -70,7 +66,12 @@ struct DemoMarker
 // number found before that (0 for none).
 int RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest);
 
-class TolmAppBase : public ButtonListener, public WidgetHost, public ResourceHost, public MusicHost, public DemoStream
+class TolmAppBase : public ButtonListener,
+                    public WidgetHost,
+                    public ResourceHost,
+                    public MusicHost,
+                    public DisplayHost,
+                    public DemoStream
 {
 public:
     TolmAppBase();
@@ -88,6 +89,19 @@ public:
     ResourceManager* GetResourceManager() override { return resourceManager.get(); }
     bool NoSound() const override { return noSound; }
     MusicInterface* GetMusicInterface() override { return musicInterface.get(); }
+    Platform::Library* GetDirectDrawLibrary() override { return ddrawLibrary; }
+    DDInterface* GetDisplay() override { return display.get(); }
+    int GetColorDepth() const override { return colorDepth; }
+    Ratio GetAspectOverride() const override { return aspectOverride; }
+    bool AllowsPageFlip() const override { return allowPageFlip; }
+    bool IsFlippedToGdi() const override { return flippedToGdi; }
+    bool IsMinimized() const override { return minimized; }
+    bool AutoEnables3D() const override { return autoEnable3D; }
+    bool Runs3DTest() const override { return run3DTest; }
+    int GetMinVideoMemory() const override { return minVideoMemory; }
+    int GetRecommendedVideoMemory() const override { return recommendedVideoMemory; }
+    void SetPresentationRect(const Rect& rect) override { presentationRect = rect; }
+    void MarkVSyncBroken() override { vsyncBroken = true; }
     bool IsPlayingDemo() const override { return playingDemo; }
     bool IsRecordingDemo() const override { return recordingDemo; }
     Buffer& GetDemoBuffer() override { return demoBuffer; }
@@ -209,9 +223,9 @@ public:
     virtual bool DebugKeyDown(int key);
     virtual bool InterceptKeyDown(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
     virtual void CloseRequested() {}
-    virtual void DisplayInitHook() {}
+    void DisplayInitHook() override {}
     // Called by the display's set-up after a fresh 3D capability test result.
-    virtual void D3DTestResultHook() {}
+    void D3DTestResultHook() override {}
     virtual std::string GetExtraCrashInfo() { return std::string(); }
     // Whether a loaded file's contents pass a signature test; the framework has none.
     virtual bool VerifyDataSignature(Buffer& buffer, const std::string& path);
@@ -280,7 +294,7 @@ public:
     std::unique_ptr<MemoryImage> CopyImageRect(Image* image, const Rect& rect);
 
     // Properties, by exact name; a missing name gives the default.
-    bool GetBoolProperty(const std::string& name, bool defaultValue) const;
+    bool GetBoolProperty(const std::string& name, bool defaultValue) const override;
     int GetIntProperty(const std::string& name) const;
     int GetIntPropertyOr(const std::string& name, int defaultValue) const;
     double GetDoubleProperty(const std::string& name) const;
@@ -347,7 +361,7 @@ public:
     // is the value "RuntimeError" of the subkey "Test3D". With no registryKey every read and write
     // fails. Demo-aware, like ReadFileToBuffer.
     bool WriteRegistryValue(const std::string& name, uint32_t type, const uint8_t* data, uint32_t count);
-    bool WriteRegistryString(const std::string& name, const std::string& text);
+    bool WriteRegistryString(const std::string& name, const std::string& text) override;
     bool WriteRegistryInt(const std::string& name, int value);
     // count holds the room in data on the way in and the value's size on the way out.
     bool ReadRegistryValue(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& count);
@@ -357,7 +371,7 @@ public:
     void EraseRegistryValue(const std::string& name);
     // The store of the current registryKey, reopened when the key changes; null for a key that names
     // nothing usable. Outside the demo stream: the 3D test keeps its cache there itself.
-    Platform::SettingsStore* RegistryStore();
+    Platform::SettingsStore* RegistryStore() override;
 
     // Identity.
     std::string companyName;

@@ -97,6 +97,7 @@ TolmAppBase::TolmAppBase()
     gWidgetHost = this;
     gResourceHost = this;
     gMusicHost = this;
+    gDisplayHost = this;
     gDemoStream = this;
     CrashCatcher::application = this;
 }
@@ -147,6 +148,7 @@ TolmAppBase::~TolmAppBase()
     gWidgetHost = nullptr;
     gResourceHost = nullptr;
     gMusicHost = nullptr;
+    gDisplayHost = nullptr;
     gDemoStream = nullptr;
     WriteDemoFile();
     notifyChannel.reset();

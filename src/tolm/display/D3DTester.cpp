@@ -1,9 +1,9 @@
 #include "display/D3DTester.h"
 
-#include "app/TolmAppBase.h"
 #include "core/DemoStream.h"
 #include "core/DirectXErrors.h"
 #include "core/StringUtils.h"
+#include "display/DisplayHost.h"
 #include "display/TexturePieceGrid.h"
 #include "platform/Library.h"
 
@@ -265,7 +265,7 @@ bool D3DTester::SetUp(WindowHandle window, IDirectDraw7* givenDirectDraw)
 {
     ReleaseInterfaces();
     driverYear = 0;
-    registryKey = gTolmApp ? gTolmApp->RegistryStore() : nullptr;
+    registryKey = gDisplayHost ? gDisplayHost->RegistryStore() : nullptr;
     if (registryKey && !registryKey->CreateKey(kSubkey)) {
         registryKey = nullptr;
     }
