@@ -10,6 +10,7 @@
 #include "core/DemoStream.h"
 #include "core/StringUtils.h"
 #include "core/VectorMath.h"
+#include "diagnostics/CrashHost.h"
 #include "display/DisplayHost.h"
 #include "graphics/Rect.h"
 #include "graphics/SharedImage.h"
@@ -71,7 +72,8 @@ class TolmAppBase : public ButtonListener,
                     public ResourceHost,
                     public MusicHost,
                     public DisplayHost,
-                    public DemoStream
+                    public DemoStream,
+                    public CrashHost
 {
 public:
     TolmAppBase();
@@ -105,6 +107,10 @@ public:
     bool IsPlayingDemo() const override { return playingDemo; }
     bool IsRecordingDemo() const override { return recordingDemo; }
     Buffer& GetDemoBuffer() override { return demoBuffer; }
+    const std::string& ProductName() const override { return productName; }
+    const std::string& ProductVersion() const override { return productVersion; }
+    Platform::Window* GetMainWindow() override { return mainWindow.get(); }
+    const std::string& GetDemoFileName() const override { return demoFileName; }
 
     // One pass of the frame-timing machine; false only when it would have to sleep and may not.
     virtual bool Process(bool allowSleep);
@@ -152,10 +158,10 @@ public:
     // is settled once the application runs, and the screen mode, which only the main thread changes.
     // Written without the heap, since the crash may have the heap's lock held; an application that
     // adds to it keeps to that.
-    virtual void AppendProgramInfo(SignalSafeText& text);
+    void AppendProgramInfo(SignalSafeText& text) override;
     std::string GetProgramInfo();
     // Extra form fields of a crash report's upload, one per entry (name, value); the framework adds none.
-    virtual void AddCrashReportFields(std::map<std::string, std::string>& /*fields*/) {}
+    void AddCrashReportFields(std::map<std::string, std::string>& /*fields*/) override {}
     // May be called from any thread, and more than once.
     virtual void Shutdown();
     // The process's command line after the program's path goes to ParseCommandLine.
@@ -226,7 +232,7 @@ public:
     void DisplayInitHook() override {}
     // Called by the display's set-up after a fresh 3D capability test result.
     void D3DTestResultHook() override {}
-    virtual std::string GetExtraCrashInfo() { return std::string(); }
+    std::string GetExtraCrashInfo() override { return std::string(); }
     // Whether a loaded file's contents pass a signature test; the framework has none.
     virtual bool VerifyDataSignature(Buffer& buffer, const std::string& path);
     // Draws the dirty widgets and presents; false when nothing was drawn.
@@ -245,9 +251,9 @@ public:
     // being recorded. True when nothing has been recorded since the loop's current step began, so that
     // no record is half written; from then on a thread other than the crashing one that starts to
     // record stops for good instead.
-    bool TakeDemoForCrash();
+    bool TakeDemoForCrash() override;
     // Whether the caller runs on the application's main thread; true before the application knows it.
-    bool IsMainThread() const;
+    bool IsMainThread() const override;
     // Steps until one update has happened (true) or a step refuses (false): what modal waits loop on.
     virtual bool UpdateApp();
     virtual bool AllowRestore();
@@ -336,6 +342,9 @@ public:
     // Playback takes no more results once the main or the hidden window was closed.
     bool HasPendingDemoLongEvent(int command) override;
     void TakeDemoEvent() override;
+    // The crash's filler event, then the demo file.
+    void WriteDemoForCrash() override;
+    void EndDemo() override;
     // The stream, seed, version and markers written to demoFileName while recording; nothing otherwise.
     void WriteDemoFile();
     // Loads demoFileName for playback; false with the text to show.

@@ -95,6 +95,18 @@ bool TolmAppBase::HasPendingDemoLongEvent(int command)
     return !windowClosed && DemoHeaderAvailable() && ReadDemoEventHeader() && !demoShortEvent && demoCommand == command;
 }
 
+void TolmAppBase::WriteDemoForCrash()
+{
+    RecordDemoLongEvent(DemoEvent::kFiller);
+    WriteDemoFile();
+}
+
+void TolmAppBase::EndDemo()
+{
+    recordingDemo = false;
+    playingDemo = false;
+}
+
 void TolmAppBase::RecordDemoMessage(const Message& message)
 {
     bool fromOurWindow =

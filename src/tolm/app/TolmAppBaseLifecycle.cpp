@@ -99,6 +99,7 @@ TolmAppBase::TolmAppBase()
     gMusicHost = this;
     gDisplayHost = this;
     gDemoStream = this;
+    CrashCatcher::reportedApplication = this;
     CrashCatcher::application = this;
 }
 
@@ -106,6 +107,7 @@ TolmAppBase::~TolmAppBase()
 {
     // A crash from here on must not call into an application that is being taken apart.
     CrashCatcher::application = nullptr;
+    CrashCatcher::reportedApplication = nullptr;
     Shutdown();
     ConfirmHardwareAcceleration();
     for (auto& [id, dialog] : dialogMap) {
