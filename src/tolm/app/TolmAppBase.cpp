@@ -3,12 +3,9 @@
 
 #include "app/PropertiesParser.h"
 #include "core/Buffer.h"
-#include "core/PakInterface.h"
 #include "core/StringUtils.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace Tolm {
 
@@ -118,28 +115,6 @@ bool TolmAppBase::LoadProperties(const std::string& path, bool showErrors, bool 
         ShowErrorPopup(parser.GetErrorText());
         return false;
     }
-    return true;
-}
-
-bool TolmAppBase::ReadFileLive(const std::string& path, Buffer& buffer)
-{
-    PakFileHandle* file = PakFOpen(path.c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    PakFSeek(file, 0, SEEK_END);
-    long size = PakFTell(file);
-    PakFSeek(file, 0, SEEK_SET);
-    // A buffer holds at most INT_MAX bytes; a folder opened as a file reports no usable size.
-    bool sized = size >= 0 && size <= INT_MAX;
-    std::vector<uint8_t> contents(sized ? size_t(size) : 0);
-    int read = contents.empty() ? 0 : PakFRead(contents.data(), 1, int(contents.size()), file);
-    PakFClose(file);
-    if (!sized || read != int(contents.size())) {
-        return false;
-    }
-    buffer.Clear();
-    buffer.SetData(contents.data(), read);
     return true;
 }
 

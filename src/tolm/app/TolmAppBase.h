@@ -7,9 +7,12 @@
 #pragma once
 
 #include "core/Buffer.h"
+#include "core/DemoStream.h"
 #include "core/Rect.h"
 #include "core/StringUtils.h"
 #include "core/VectorMath.h"
+#include "diagnostics/CrashHost.h"
+#include "display/DisplayHost.h"
 #include "graphics/SharedImage.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowMessages.h"
@@ -52,11 +55,6 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-// Display initialisation results.
-constexpr int kResultOk = 0;
-constexpr int kResultInvalidColorDepth = 6;
-constexpr int kResult3DFailed = 7;
-
 // A named point of a played demo.
 struct DemoMarker
 {
@@ -69,7 +67,13 @@ struct DemoMarker
 // number found before that (0 for none).
 int RotateDemoFiles(const std::string& prefix, int keep, bool deleteOldest);
 
-class TolmAppBase : public ButtonListener, public WidgetHost, public ResourceHost, public MusicHost
+class TolmAppBase : public ButtonListener,
+                    public WidgetHost,
+                    public ResourceHost,
+                    public MusicHost,
+                    public DisplayHost,
+                    public DemoStream,
+                    public CrashHost
 {
 public:
     TolmAppBase();
@@ -87,6 +91,26 @@ public:
     ResourceManager* GetResourceManager() override { return resourceManager.get(); }
     bool NoSound() const override { return noSound; }
     MusicInterface* GetMusicInterface() override { return musicInterface.get(); }
+    Platform::Library* GetDirectDrawLibrary() override { return ddrawLibrary; }
+    DDInterface* GetDisplay() override { return display.get(); }
+    int GetColorDepth() const override { return colorDepth; }
+    Ratio GetAspectOverride() const override { return aspectOverride; }
+    bool AllowsPageFlip() const override { return allowPageFlip; }
+    bool IsFlippedToGdi() const override { return flippedToGdi; }
+    bool IsMinimized() const override { return minimized; }
+    bool AutoEnables3D() const override { return autoEnable3D; }
+    bool Runs3DTest() const override { return run3DTest; }
+    int GetMinVideoMemory() const override { return minVideoMemory; }
+    int GetRecommendedVideoMemory() const override { return recommendedVideoMemory; }
+    void SetPresentationRect(const Rect& rect) override { presentationRect = rect; }
+    void MarkVSyncBroken() override { vsyncBroken = true; }
+    bool IsPlayingDemo() const override { return playingDemo; }
+    bool IsRecordingDemo() const override { return recordingDemo; }
+    Buffer& GetDemoBuffer() override { return demoBuffer; }
+    const std::string& ProductName() const override { return productName; }
+    const std::string& ProductVersion() const override { return productVersion; }
+    Platform::Window* GetMainWindow() override { return mainWindow.get(); }
+    const std::string& GetDemoFileName() const override { return demoFileName; }
 
     // One pass of the frame-timing machine; false only when it would have to sleep and may not.
     virtual bool Process(bool allowSleep);
@@ -134,10 +158,10 @@ public:
     // is settled once the application runs, and the screen mode, which only the main thread changes.
     // Written without the heap, since the crash may have the heap's lock held; an application that
     // adds to it keeps to that.
-    virtual void AppendProgramInfo(SignalSafeText& text);
+    void AppendProgramInfo(SignalSafeText& text) override;
     std::string GetProgramInfo();
     // Extra form fields of a crash report's upload, one per entry (name, value); the framework adds none.
-    virtual void AddCrashReportFields(std::map<std::string, std::string>& /*fields*/) {}
+    void AddCrashReportFields(std::map<std::string, std::string>& /*fields*/) override {}
     // May be called from any thread, and more than once.
     virtual void Shutdown();
     // The process's command line after the program's path goes to ParseCommandLine.
@@ -205,10 +229,10 @@ public:
     virtual bool DebugKeyDown(int key);
     virtual bool InterceptKeyDown(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
     virtual void CloseRequested() {}
-    virtual void DisplayInitHook() {}
+    void DisplayInitHook() override {}
     // Called by the display's set-up after a fresh 3D capability test result.
-    virtual void D3DTestResultHook() {}
-    virtual std::string GetExtraCrashInfo() { return std::string(); }
+    void D3DTestResultHook() override {}
+    std::string GetExtraCrashInfo() override { return std::string(); }
     // Whether a loaded file's contents pass a signature test; the framework has none.
     virtual bool VerifyDataSignature(Buffer& buffer, const std::string& path);
     // Draws the dirty widgets and presents; false when nothing was drawn.
@@ -227,9 +251,9 @@ public:
     // being recorded. True when nothing has been recorded since the loop's current step began, so that
     // no record is half written; from then on a thread other than the crashing one that starts to
     // record stops for good instead.
-    bool TakeDemoForCrash();
+    bool TakeDemoForCrash() override;
     // Whether the caller runs on the application's main thread; true before the application knows it.
-    bool IsMainThread() const;
+    bool IsMainThread() const override;
     // Steps until one update has happened (true) or a step refuses (false): what modal waits loop on.
     virtual bool UpdateApp();
     virtual bool AllowRestore();
@@ -276,7 +300,7 @@ public:
     std::unique_ptr<MemoryImage> CopyImageRect(Image* image, const Rect& rect);
 
     // Properties, by exact name; a missing name gives the default.
-    bool GetBoolProperty(const std::string& name, bool defaultValue) const;
+    bool GetBoolProperty(const std::string& name, bool defaultValue) const override;
     int GetIntProperty(const std::string& name) const;
     int GetIntPropertyOr(const std::string& name, int defaultValue) const;
     double GetDoubleProperty(const std::string& name) const;
@@ -312,8 +336,15 @@ public:
     // The buffer's contents recorded, or replaced by the recorded contents while playing back.
     void SyncDemoBuffer(Buffer& buffer);
     // Kept in step as a boolean byte.
-    void SyncDemoByte(uint8_t& value);
-    void SyncDemoString(std::string& text);
+    void SyncDemoByte(uint8_t& value) override;
+    void SyncDemoString(std::string& text) override;
+    void RecordDemoLongEvent(int command) override;
+    // Playback takes no more results once the main or the hidden window was closed.
+    bool HasPendingDemoLongEvent(int command) override;
+    void TakeDemoEvent() override;
+    // The crash's filler event, then the demo file.
+    void WriteDemoForCrash() override;
+    void EndDemo() override;
     // The stream, seed, version and markers written to demoFileName while recording; nothing otherwise.
     void WriteDemoFile();
     // Loads demoFileName for playback; false with the text to show.
@@ -339,7 +370,7 @@ public:
     // is the value "RuntimeError" of the subkey "Test3D". With no registryKey every read and write
     // fails. Demo-aware, like ReadFileToBuffer.
     bool WriteRegistryValue(const std::string& name, uint32_t type, const uint8_t* data, uint32_t count);
-    bool WriteRegistryString(const std::string& name, const std::string& text);
+    bool WriteRegistryString(const std::string& name, const std::string& text) override;
     bool WriteRegistryInt(const std::string& name, int value);
     // count holds the room in data on the way in and the value's size on the way out.
     bool ReadRegistryValue(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& count);
@@ -349,7 +380,7 @@ public:
     void EraseRegistryValue(const std::string& name);
     // The store of the current registryKey, reopened when the key changes; null for a key that names
     // nothing usable. Outside the demo stream: the 3D test keeps its cache there itself.
-    Platform::SettingsStore* RegistryStore();
+    Platform::SettingsStore* RegistryStore() override;
 
     // Identity.
     std::string companyName;
@@ -584,7 +615,6 @@ public:
 
 private:
     // The live work behind the demo-aware operations: what runs when no demo is recorded or played.
-    bool ReadFileLive(const std::string& path, Buffer& buffer);
     bool WriteRegistryLive(const std::string& name, uint32_t type, const uint8_t* data, uint32_t count);
     bool ReadRegistryLive(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& count);
 
@@ -594,13 +624,10 @@ private:
     void CompleteLoading();
 
     // Demo pieces.
-    void RecordDemoLongEvent(int command);
     void RecordDemoShortEvent(int command);
     void RecordDemoMessage(const Platform::Message& message);
     void RecordDemoMousePosition(int x, int y);
     void RecordDemoFileRead(bool found, const Buffer& buffer);
-    // Takes the pending event: its header is read when needed and it counts as taken.
-    void TakeDemoEvent();
     // A length and that many bytes of the stream; false, with the rest of the stream skipped, when the
     // length is negative or runs past the end.
     bool ReadDemoBlock(std::vector<uint8_t>& bytes);

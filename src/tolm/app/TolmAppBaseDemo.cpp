@@ -7,8 +7,8 @@
 // Playback never lets the logic pass a recorded event: input events are carried out by PlayDemoEvents
 // at their update, and the demo-aware operations take their own events where they run, in the order
 // they were recorded.
-#include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
+#include "core/DemoEvents.h"
 #include "core/PakInterface.h"
 #include "platform/ExceptionFilter.h"
 #include "platform/Window.h"
@@ -88,6 +88,23 @@ void TolmAppBase::TakeDemoEvent()
 {
     ReadDemoEventHeader();
     demoNeedHeader = true;
+}
+
+bool TolmAppBase::HasPendingDemoLongEvent(int command)
+{
+    return !windowClosed && DemoHeaderAvailable() && ReadDemoEventHeader() && !demoShortEvent && demoCommand == command;
+}
+
+void TolmAppBase::WriteDemoForCrash()
+{
+    RecordDemoLongEvent(DemoEvent::kFiller);
+    WriteDemoFile();
+}
+
+void TolmAppBase::EndDemo()
+{
+    recordingDemo = false;
+    playingDemo = false;
 }
 
 void TolmAppBase::RecordDemoMessage(const Message& message)
@@ -349,7 +366,7 @@ bool TolmAppBase::ReadFileToBuffer(const std::string& path, Buffer& buffer, bool
         buffer.SetData(bytes.data(), int(bytes.size()));
         return true;
     }
-    bool found = ReadFileLive(path, buffer);
+    bool found = PakReadFile(path, buffer);
     if (recordingDemo && !bypassDemo) {
         RecordDemoFileRead(found, buffer);
     }

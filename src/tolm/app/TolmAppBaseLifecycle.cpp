@@ -97,6 +97,9 @@ TolmAppBase::TolmAppBase()
     gWidgetHost = this;
     gResourceHost = this;
     gMusicHost = this;
+    gDisplayHost = this;
+    gDemoStream = this;
+    CrashCatcher::reportedApplication = this;
     CrashCatcher::application = this;
 }
 
@@ -104,6 +107,7 @@ TolmAppBase::~TolmAppBase()
 {
     // A crash from here on must not call into an application that is being taken apart.
     CrashCatcher::application = nullptr;
+    CrashCatcher::reportedApplication = nullptr;
     Shutdown();
     ConfirmHardwareAcceleration();
     for (auto& [id, dialog] : dialogMap) {
@@ -146,6 +150,8 @@ TolmAppBase::~TolmAppBase()
     gWidgetHost = nullptr;
     gResourceHost = nullptr;
     gMusicHost = nullptr;
+    gDisplayHost = nullptr;
+    gDemoStream = nullptr;
     WriteDemoFile();
     notifyChannel.reset();
     instanceMutex.reset();

@@ -3,8 +3,8 @@
 // presents in full screen (smooth updates) and by the clock otherwise, with the time debt capped so
 // that a stall costs at most 20 updates. Every reading of time goes through the program's clock.
 #include "app/DebugOverlay.h"
-#include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
+#include "core/DemoEvents.h"
 #include "core/Singleton.h"
 #include "diagnostics/CrashCatcher.h"
 #include "diagnostics/Profiler.h"

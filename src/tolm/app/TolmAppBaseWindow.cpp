@@ -4,8 +4,8 @@
 // Input is not handled inside the window procedure: it is queued and handled one record per loop
 // step, so the order of events is fixed and a demo can record exactly what the widgets saw.
 #include "app/DebugOverlay.h"
-#include "app/DemoEvents.h"
 #include "app/TolmAppBase.h"
+#include "core/DemoEvents.h"
 #include "diagnostics/Profiler.h"
 #include "display/D3DTester.h"
 #include "display/DDImage.h"

@@ -1,9 +1,11 @@
 #include "core/PakInterface.h"
 
+#include "core/Buffer.h"
 #include "core/PakArchive.h"
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace Tolm {
 
@@ -446,4 +448,26 @@ bool PakFindNextFile(Tolm::PakFindHandle* handle, Platform::FindData* data)
 bool PakFindClose(Tolm::PakFindHandle* handle)
 {
     return GetSharedPakInterface()->FindClose(handle);
+}
+
+bool PakReadFile(const std::string& path, Tolm::Buffer& buffer)
+{
+    Tolm::PakFileHandle* file = PakFOpen(path.c_str(), "rb");
+    if (!file) {
+        return false;
+    }
+    PakFSeek(file, 0, SEEK_END);
+    long size = PakFTell(file);
+    PakFSeek(file, 0, SEEK_SET);
+    // A buffer holds at most INT_MAX bytes; a folder opened as a file reports no usable size.
+    bool sized = size >= 0 && size <= INT_MAX;
+    std::vector<uint8_t> contents(sized ? size_t(size) : 0);
+    int read = contents.empty() ? 0 : PakFRead(contents.data(), 1, int(contents.size()), file);
+    PakFClose(file);
+    if (!sized || read != int(contents.size())) {
+        return false;
+    }
+    buffer.Clear();
+    buffer.SetData(contents.data(), read);
+    return true;
 }

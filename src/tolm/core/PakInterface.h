@@ -22,6 +22,8 @@
 
 namespace Tolm {
 
+class Buffer;
+
 // One archive, read whole into memory when it is added and kept for the life of the process. A mapping
 // of the file would fault (SIGBUS) on the first read past its end once something cut the file shorter
 // (an update, a sync tool, a restore) while the game runs; Windows refuses to shorten a mapped file, here
@@ -148,3 +150,6 @@ int PakFEof(Tolm::PakFileHandle* handle);
 Tolm::PakFindHandle* PakFindFirstFile(const char* pattern, Platform::FindData* data);
 bool PakFindNextFile(Tolm::PakFindHandle* handle, Platform::FindData* data);
 bool PakFindClose(Tolm::PakFindHandle* handle);
+// The whole file in the buffer, replacing its contents; false, with the buffer as it was, when the file
+// does not open or cannot be read whole.
+bool PakReadFile(const std::string& path, Tolm::Buffer& buffer);

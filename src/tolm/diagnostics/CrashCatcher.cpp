@@ -20,7 +20,8 @@
 // Made before, and destroyed after, everything else of the program, so that a crash in another static
 // object's construction or destruction finds them whole.
 #define CRASH_STATE __attribute__((init_priority(101)))
-std::atomic<Tolm::TolmAppBase*> CrashCatcher::application{nullptr};
+std::atomic<Tolm::CrashHost*> CrashCatcher::application{nullptr};
+std::atomic<Tolm::CrashReportHost*> CrashCatcher::reportedApplication{nullptr};
 bool CrashCatcher::showCrashWindow = true;
 bool CrashCatcher::allowSubmit = true;
 std::string CrashCatcher::submitHost CRASH_STATE;

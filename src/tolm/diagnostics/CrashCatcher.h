@@ -14,8 +14,9 @@
 #include <string_view>
 
 namespace Tolm {
-class TolmAppBase;
-}
+class CrashHost;
+class CrashReportHost;
+} // namespace Tolm
 
 class SignalSafeText;
 
@@ -66,7 +67,10 @@ public:
     static std::atomic<bool> mainLoopParked;
     // Set by the application base's constructor as its last step and cleared first by its destructor:
     // null while no whole application object exists.
-    static std::atomic<Tolm::TolmAppBase*> application;
+    static std::atomic<Tolm::CrashHost*> application;
+    // What the upload reports on: the application, set and cleared with it, or in the crash windows'
+    // process what it was handed of the crashed one.
+    static std::atomic<Tolm::CrashReportHost*> reportedApplication;
     static bool showCrashWindow;
     // Offer "Send Report" in the crash window.
     static bool allowSubmit;
@@ -107,7 +111,7 @@ public:
     // Sends the report as a form to the report server through SubmitTransfer: the application's extra
     // fields, the product, its version, the user's text, the crash title and text and, when attachFile,
     // the attachment. The body of a thread of its own; it ends once the transfer has started. Sends
-    // nothing without an application object.
+    // nothing without a reported application.
     static void SubmitReportThread();
 };
 

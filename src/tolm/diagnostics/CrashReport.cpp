@@ -9,10 +9,9 @@
 // crash on another thread waits two seconds for the main loop to stop; when it does not, the demo is
 // written only when no record of it is half written. A watchdog ends the process should any of it
 // hang; the crash windows, which wait for the user, are waited for without it.
-#include "app/DemoEvents.h"
-#include "app/TolmAppBase.h"
 #include "core/PathUtils.h"
 #include "diagnostics/CrashCatcher.h"
+#include "diagnostics/CrashHost.h"
 #include "diagnostics/CrashReportLines.h"
 #include "platform/DesktopWindow.h"
 #include "platform/DirectSound.h"
@@ -142,7 +141,7 @@ void Copy(const SignalSafeText& from, SignalSafeText& to)
 // anywhere in its step, holding any of its locks.
 struct CrashedApplication
 {
-    Tolm::TolmAppBase* app = nullptr;
+    Tolm::CrashHost* app = nullptr;
     bool loopRunning = false;
 };
 
@@ -151,10 +150,10 @@ struct CrashedApplication
 // the window is taken off the screen, full screen or not, through the desktop connection prepared for
 // the crash, and the sound goes quiet through a flag its device's own thread reads. The window object
 // is the one the application made; its number never changes.
-void LeaveTheScreen(Tolm::TolmAppBase& app)
+void LeaveTheScreen(Tolm::CrashHost& app)
 {
     Platform::SetSoundOutputSilenced(true);
-    Platform::Window* window = app.mainWindow.get();
+    Platform::Window* window = app.GetMainWindow();
     if (window && window->DesktopId() != 0) {
         Platform::WithdrawDesktopWindow(window->DesktopId());
     }
@@ -162,7 +161,7 @@ void LeaveTheScreen(Tolm::TolmAppBase& app)
 
 CrashedApplication ApplicationToClose()
 {
-    Tolm::TolmAppBase* app = CrashCatcher::application;
+    Tolm::CrashHost* app = CrashCatcher::application;
     if (!app) {
         return {};
     }
@@ -180,7 +179,7 @@ CrashedApplication ApplicationToClose()
     return {app, false};
 }
 
-void AddProgramInfo(Tolm::TolmAppBase& app)
+void AddProgramInfo(Tolm::CrashHost& app)
 {
     app.AppendProgramInfo(programInfo);
     if (programInfo.Length() > 0) {
@@ -190,44 +189,41 @@ void AddProgramInfo(Tolm::TolmAppBase& app)
     // The desktop's clipboard is served by the main thread's events, which stop with the crash, and
     // setting it needs the heap and the display: the crash windows' process puts the text there and
     // serves it while the windows are up. Nothing goes on the clipboard while a demo is played back.
-    if (!app.playingDemo) {
+    if (!app.IsPlayingDemo()) {
         AssignWithoutHeap(CrashCatcher::clipboardText, View(report));
     }
 }
 
 // The crash's filler event, so that the demo plays to the moment of the crash, and the demo file.
-void WriteDemoToCrash(Tolm::TolmAppBase& app)
+void WriteDemoToCrash(Tolm::CrashHost& app)
 {
-    app.RecordDemoEventHeader();
-    app.demoBuffer.WriteBits(0, 1);
-    app.demoBuffer.WriteBits(Tolm::DemoEvent::kFiller, 5);
-    app.WriteDemoFile();
-    AssignWithoutHeap(CrashCatcher::attachmentPath, app.demoFileName);
+    app.WriteDemoForCrash();
+    AssignWithoutHeap(CrashCatcher::attachmentPath, app.GetDemoFileName());
 }
 
 // Ends the demo being recorded and writes it; then nothing records or plays any more.
-void CloseDemo(Tolm::TolmAppBase& app)
+void CloseDemo(Tolm::CrashHost& app)
 {
-    if (app.recordingDemo) {
+    bool recording = app.IsRecordingDemo();
+    if (recording) {
         WriteDemoToCrash(app);
     }
-    CrashCatcher::attachFile = app.recordingDemo;
+    CrashCatcher::attachFile = recording;
     std::string extra = app.GetExtraCrashInfo();
     if (!extra.empty()) {
         AssignWithoutHeap(CrashCatcher::attachmentPath, extra);
         CrashCatcher::attachFile = true;
     }
-    app.recordingDemo = false;
-    app.playingDemo = false;
+    app.EndDemo();
 }
 
 // Beside a main loop that did not stop: the demo is written only when the loop is not in the middle
 // of a record, and from then on a thread that starts one stops instead. The demo flags stay as they
 // are, since the loop reads them, and the application's extra file is not asked for, since that is
 // the application's own code and may need its main thread.
-void CloseDemoBeside(Tolm::TolmAppBase& app)
+void CloseDemoBeside(Tolm::CrashHost& app)
 {
-    if (app.recordingDemo && app.TakeDemoForCrash()) {
+    if (app.IsRecordingDemo() && app.TakeDemoForCrash()) {
         WriteDemoToCrash(app);
         CrashCatcher::attachFile = true;
     }

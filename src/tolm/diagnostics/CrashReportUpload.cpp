@@ -1,10 +1,11 @@
 // The crash report as the report server takes it: one multipart form posted through SubmitTransfer.
 // Every text goes as its bytes, unescaped, so the boundary between the parts is chosen to be one that
 // none of them holds.
-#include "app/TolmAppBase.h"
 #include "core/Buffer.h"
+#include "core/PakInterface.h"
 #include "core/StringUtils.h"
 #include "diagnostics/CrashCatcher.h"
+#include "diagnostics/CrashHost.h"
 #include "diagnostics/HTTPTransfer.h"
 
 #include <map>
@@ -23,7 +24,7 @@ struct FormField
     std::string value;
 };
 
-std::vector<FormField> ReportFields(Tolm::TolmAppBase& app)
+std::vector<FormField> ReportFields(Tolm::CrashReportHost& app)
 {
     std::map<std::string, std::string> extraFields;
     app.AddCrashReportFields(extraFields);
@@ -31,19 +32,19 @@ std::vector<FormField> ReportFields(Tolm::TolmAppBase& app)
     for (const auto& [name, value] : extraFields) {
         fields.push_back({name, value});
     }
-    fields.push_back({"prod", app.productName});
-    fields.push_back({"version", app.productVersion});
+    fields.push_back({"prod", app.ProductName()});
+    fields.push_back({"version", app.ProductVersion()});
     fields.push_back({"usertext", CrashCatcher::userText});
     fields.push_back({"errortitle", CrashCatcher::crashTitle});
     fields.push_back({"errortext", CrashCatcher::crashText});
     return fields;
 }
 
-// The attached file's bytes; none when it cannot be read.
-std::string ReadAttachment(Tolm::TolmAppBase& app)
+// The attached file's bytes, read outside any demo; none when it cannot be read.
+std::string ReadAttachment()
 {
     Tolm::Buffer buffer;
-    if (!app.ReadFileToBuffer(CrashCatcher::attachmentPath, buffer, true) || buffer.GetDataLen() <= 0) {
+    if (!PakReadFile(CrashCatcher::attachmentPath, buffer) || buffer.GetDataLen() <= 0) {
         return std::string();
     }
     return std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), size_t(buffer.GetDataLen()));
@@ -88,12 +89,12 @@ std::string AttachmentPart(const std::string& boundary, const std::string& attac
 
 void CrashCatcher::SubmitReportThread()
 {
-    Tolm::TolmAppBase* app = application;
+    Tolm::CrashReportHost* app = reportedApplication;
     if (!app) {
         return;
     }
     std::vector<FormField> fields = ReportFields(*app);
-    std::string attachment = attachFile ? ReadAttachment(*app) : std::string();
+    std::string attachment = attachFile ? ReadAttachment() : std::string();
     std::string boundary = ChooseBoundary(fields, attachment);
 
     std::string body;

@@ -1,7 +1,7 @@
 #include "diagnostics/CrashWindowLoop.h"
 
-#include "app/TolmAppBase.h"
 #include "diagnostics/CrashCatcher.h"
+#include "diagnostics/CrashHost.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -19,12 +19,22 @@ constexpr uint32_t kSlowTickMilliseconds = 1000;
 // How often the first two windows look for the user when nothing else is due.
 constexpr int kIdleWaitMilliseconds = 100;
 
-// The crashed application as the upload sees it: its product, its version and its extra fields.
-class HandedOverApplication : public Tolm::TolmAppBase
+// The crashed application as the upload sees it: its product, its version and its extra fields. It is
+// the reported application for as long as it exists.
+class HandedOverApplication : public Tolm::CrashReportHost
 {
 public:
+    HandedOverApplication() { CrashCatcher::reportedApplication = this; }
+    ~HandedOverApplication() override { CrashCatcher::reportedApplication = nullptr; }
+    HandedOverApplication(const HandedOverApplication&) = delete;
+    HandedOverApplication& operator=(const HandedOverApplication&) = delete;
+
+    const std::string& ProductName() const override { return productName; }
+    const std::string& ProductVersion() const override { return productVersion; }
     void AddCrashReportFields(std::map<std::string, std::string>& fields) override { fields = extraFields; }
 
+    std::string productName;
+    std::string productVersion;
     std::map<std::string, std::string> extraFields;
 };
 

@@ -5,9 +5,9 @@
 // end. The new process stands in for the crashed application with what it was handed. The crashed
 // side uses system calls alone: the child is made by the system call, not by the C library's fork,
 // which takes the heap's locks, and everything handed over is written straight from where it lies.
-#include "app/TolmAppBase.h"
 #include "diagnostics/CrashCatcher.h"
 #include "diagnostics/CrashHandOver.h"
+#include "diagnostics/CrashHost.h"
 #include "diagnostics/CrashWindowLoop.h"
 #include "platform/ControlWindow.h"
 #include "platform/ExceptionFilter.h"
@@ -40,7 +40,7 @@ int handOverPipe = -1;
 CrashHandOverHead Head()
 {
     CrashHandOverHead head;
-    Tolm::TolmAppBase* app = CrashCatcher::application;
+    Tolm::CrashHost* app = CrashCatcher::application;
     head.hasApplication = app != nullptr;
     head.allowSubmit = CrashCatcher::allowSubmit;
     head.submitHost = CrashCatcher::submitHost;
@@ -48,8 +48,8 @@ CrashHandOverHead Head()
     head.crashText = CrashCatcher::crashText;
     head.clipboardText = CrashCatcher::clipboardText;
     if (app) {
-        head.productName = app->productName;
-        head.productVersion = app->productVersion;
+        head.productName = app->ProductName();
+        head.productVersion = app->ProductVersion();
         head.extraFields = preparedExtraFields;
     }
     return head;
@@ -196,7 +196,7 @@ void CrashCatcher::FinishCrashWindow()
 void CrashCatcher::PrepareCrashWindow()
 {
     std::map<std::string, std::string> fields;
-    if (Tolm::TolmAppBase* app = application) {
+    if (Tolm::CrashHost* app = application) {
         app->AddCrashReportFields(fields);
     }
     preparedExtraFields = WriteCrashExtraFields(fields);

@@ -1,7 +1,8 @@
 #include "diagnostics/HTTPTransfer.h"
 
-#include "app/DemoEvents.h"
-#include "app/TolmAppBase.h"
+#include "core/Buffer.h"
+#include "core/DemoEvents.h"
+#include "core/DemoStream.h"
 #include "core/StringUtils.h"
 #include "diagnostics/HTTPResponseParser.h"
 #include "platform/Clock.h"
@@ -35,9 +36,9 @@ bool IsFinal(int result)
     return result != HTTPTransfer::kIdle && result != HTTPTransfer::kInProgress;
 }
 
-bool Replaying(const TolmAppBase* app)
+bool Replaying(const DemoStream* demo)
 {
-    return app && app->playingDemo;
+    return demo && demo->IsPlayingDemo();
 }
 
 } // namespace
@@ -127,7 +128,7 @@ void HTTPTransfer::SendRequest(const std::string& transferUrl, const std::string
     PrepareTransfer(transferUrl);
     requestText = request;
     pending = true;
-    if (Replaying(gTolmApp)) {
+    if (Replaying(gDemoStream)) {
         return;
     }
     threadRunning = true;
@@ -295,48 +296,47 @@ void HTTPTransfer::Fail(int code)
 
 void HTTPTransfer::UpdateStatus()
 {
-    TolmAppBase* app = gTolmApp;
-    if (!app) {
+    DemoStream* demo = gDemoStream;
+    if (!demo) {
         return;
     }
-    if (app->playingDemo) {
-        TakeReplayedStatus(*app);
-    } else if (app->recordingDemo) {
-        RecordStatus(*app);
+    if (demo->IsPlayingDemo()) {
+        TakeReplayedStatus(*demo);
+    } else if (demo->IsRecordingDemo()) {
+        RecordStatus(*demo);
     }
 }
 
-void HTTPTransfer::RecordStatus(TolmAppBase& app)
+void HTTPTransfer::RecordStatus(DemoStream& demo)
 {
     int current = result.load(std::memory_order_acquire);
     if (current == lastRecordedResult) {
         return;
     }
-    app.RecordDemoEventHeader();
-    app.demoBuffer.WriteBits(0, 1);
-    app.demoBuffer.WriteBits(DemoEvent::kHttpStatus, 5);
-    app.demoBuffer.WriteLong(transferId);
-    app.demoBuffer.WriteByte(uint8_t(current));
-    app.demoBuffer.WriteString(current == kInProgress ? std::string() : content.substr(0, kMaxRecordedContentBytes));
+    demo.RecordDemoLongEvent(DemoEvent::kHttpStatus);
+    Buffer& stream = demo.GetDemoBuffer();
+    stream.WriteLong(transferId);
+    stream.WriteByte(uint8_t(current));
+    stream.WriteString(current == kInProgress ? std::string() : content.substr(0, kMaxRecordedContentBytes));
     lastRecordedResult = current;
 }
 
-bool HTTPTransfer::TakeReplayedStatus(TolmAppBase& app)
+bool HTTPTransfer::TakeReplayedStatus(DemoStream& demo)
 {
-    if (app.windowClosed || !app.DemoHeaderAvailable() || !app.ReadDemoEventHeader() || app.demoShortEvent ||
-        app.demoCommand != DemoEvent::kHttpStatus) {
+    if (!demo.HasPendingDemoLongEvent(DemoEvent::kHttpStatus)) {
         return false;
     }
-    int64_t eventStart = app.demoBuffer.GetReadPosition();
-    if (app.demoBuffer.ReadLong() != transferId) {
-        app.demoBuffer.SetReadPosition(eventStart);
+    Buffer& stream = demo.GetDemoBuffer();
+    int64_t eventStart = stream.GetReadPosition();
+    if (stream.ReadLong() != transferId) {
+        stream.SetReadPosition(eventStart);
         return false;
     }
-    int replayed = app.demoBuffer.ReadByte();
-    content = app.demoBuffer.ReadString();
+    int replayed = stream.ReadByte();
+    content = stream.ReadString();
     lastRecordedResult = replayed;
     result.store(replayed, std::memory_order_release);
-    app.demoNeedHeader = true;
+    demo.TakeDemoEvent();
     // No worker runs during playback to end the transfer: its recorded final result does.
     if (IsFinal(replayed)) {
         pending = false;
@@ -346,9 +346,9 @@ bool HTTPTransfer::TakeReplayedStatus(TolmAppBase& app)
 
 void HTTPTransfer::WaitFor()
 {
-    if (Replaying(gTolmApp)) {
+    if (Replaying(gDemoStream)) {
         // The demo stands still while its caller waits: what it does not hold now never comes.
-        while (pending && TakeReplayedStatus(*gTolmApp)) {
+        while (pending && TakeReplayedStatus(*gDemoStream)) {
         }
         return;
     }

@@ -14,8 +14,8 @@
 
 namespace Tolm {
 
+class DemoStream;
 class HTTPResponseParser;
-class TolmAppBase;
 
 class HTTPTransfer
 {
@@ -99,9 +99,9 @@ private:
     void Fail(int code);
     void JoinWorker();
 
-    void RecordStatus(TolmAppBase& app);
+    void RecordStatus(DemoStream& demo);
     // True when the pending demo event was this transfer's result, now taken.
-    bool TakeReplayedStatus(TolmAppBase& app);
+    bool TakeReplayedStatus(DemoStream& demo);
     void TakeTransferId();
 
     std::atomic<int> transferId{0};

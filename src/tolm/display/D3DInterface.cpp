@@ -1,12 +1,12 @@
 #include "display/D3DInterface.h"
 
-#include "app/TolmAppBase.h"
 #include "core/Color.h"
 #include "core/CriticalSection.h"
 #include "core/DirectXErrors.h"
 #include "core/Matrix.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/DisplayHost.h"
 #include "display/TexturePieceGrid.h"
 #include "display/VertexList.h"
 #include "graphics/MemoryImage.h"
@@ -65,8 +65,8 @@ bool CheckD3DResult(HRESULT result, const char* step)
     D3DRuntimeState& state = D3DState();
     state.errorText = std::string(step) + ": " + DirectXErrorName(result);
     state.failedDuringRun = true;
-    if (gTolmApp) {
-        gTolmApp->WriteRegistryString("Test3D\\RuntimeError", state.errorText);
+    if (gDisplayHost) {
+        gDisplayHost->WriteRegistryString("Test3D\\RuntimeError", state.errorText);
     }
     return true;
 }
@@ -194,7 +194,7 @@ void D3DInterface::ReleaseAll()
 
 bool D3DInterface::EnsureScene()
 {
-    if ((gTolmApp && gTolmApp->minimized) || !device) {
+    if ((gDisplayHost && gDisplayHost->IsMinimized()) || !device) {
         return false;
     }
     if (sceneOpen) {

@@ -1,8 +1,9 @@
 #include "display/D3DTester.h"
 
-#include "app/TolmAppBase.h"
+#include "core/DemoStream.h"
 #include "core/DirectXErrors.h"
 #include "core/StringUtils.h"
+#include "display/DisplayHost.h"
 #include "display/TexturePieceGrid.h"
 #include "platform/Library.h"
 
@@ -236,8 +237,8 @@ void D3DTester::Require(HRESULT result, const std::string& step)
 
 void D3DTester::Evaluate(WindowHandle window, IDirectDraw7* givenDirectDraw)
 {
-    TolmAppBase* app = gTolmApp;
-    if (!app || !app->playingDemo) {
+    DemoStream* demo = gDemoStream;
+    if (!demo || !demo->IsPlayingDemo()) {
         writeResult = false;
         if (SetUp(window, givenDirectDraw)) {
             RunBlendTests();
@@ -251,11 +252,11 @@ void D3DTester::Evaluate(WindowHandle window, IDirectDraw7* givenDirectDraw)
         }
         ReleaseInterfaces();
     }
-    if (app) {
-        app->SyncDemoString(failureReason);
-        app->SyncDemoString(warning);
+    if (demo) {
+        demo->SyncDemoString(failureReason);
+        demo->SyncDemoString(warning);
         uint8_t fresh = freshResult ? 1 : 0;
-        app->SyncDemoByte(fresh);
+        demo->SyncDemoByte(fresh);
         freshResult = fresh != 0;
     }
 }
@@ -264,7 +265,7 @@ bool D3DTester::SetUp(WindowHandle window, IDirectDraw7* givenDirectDraw)
 {
     ReleaseInterfaces();
     driverYear = 0;
-    registryKey = gTolmApp ? gTolmApp->RegistryStore() : nullptr;
+    registryKey = gDisplayHost ? gDisplayHost->RegistryStore() : nullptr;
     if (registryKey && !registryKey->CreateKey(kSubkey)) {
         registryKey = nullptr;
     }

@@ -3,9 +3,9 @@
 // unscaled draws. The drawing straight into the locked surface is in the Surface*.cpp files.
 #include "display/DDImage.h"
 
-#include "app/TolmAppBase.h"
 #include "display/D3DInterface.h"
 #include "display/DDInterface.h"
+#include "display/DisplayHost.h"
 #include "graphics/DrawnSpans.h"
 #include "graphics/MemoryImageRegistry.h"
 #include "graphics/SoftwareDraw.h"
@@ -88,7 +88,7 @@ DDImage::DDImage(DDInterface* owner) : display(owner)
     }
 }
 
-DDImage::DDImage() : DDImage(gTolmApp ? gTolmApp->display.get() : nullptr) {}
+DDImage::DDImage() : DDImage(gDisplayHost ? gDisplayHost->GetDisplay() : nullptr) {}
 
 DDImage::~DDImage()
 {

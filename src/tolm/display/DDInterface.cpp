@@ -2,13 +2,13 @@
 // the capability test's decision and the release of it all.
 #include "display/DDInterface.h"
 
-#include "app/TolmAppBase.h"
 #include "core/DirectXErrors.h"
 #include "core/StringUtils.h"
 #include "diagnostics/DebugTrace.h"
 #include "display/D3DInterface.h"
 #include "display/D3DTester.h"
 #include "display/DDImage.h"
+#include "display/DisplayHost.h"
 #include "platform/Window.h"
 
 #include <bit>
@@ -71,9 +71,9 @@ void FillComponents(int (&table)[256], uint32_t mask)
 
 } // namespace
 
-DDInterface::DDInterface(TolmAppBase* application) : app(application), d3d(std::make_unique<D3DInterface>())
+DDInterface::DDInterface(DisplayHost* application) : app(application), d3d(std::make_unique<D3DInterface>())
 {
-    Library* library = app ? app->ddrawLibrary : nullptr;
+    Library* library = app ? app->GetDirectDrawLibrary() : nullptr;
     directDrawCreate = reinterpret_cast<DirectDrawCreateProc>(GetProcAddress(library, "DirectDrawCreate"));
     directDrawCreateEx = reinterpret_cast<DirectDrawCreateExProc>(GetProcAddress(library, "DirectDrawCreateEx"));
     MemoryImageRegistry::Instance().SetDisplay(this);
@@ -163,8 +163,8 @@ void DDInterface::SetGeometry(WindowHandle newWindow, bool inWindow)
 {
     window = newWindow;
     windowed = inWindow;
-    drawWidth = app ? app->width : 0;
-    drawHeight = app ? app->height : 0;
+    drawWidth = app ? app->GetWidth() : 0;
+    drawHeight = app ? app->GetHeight() : 0;
     drawAspect.Set(drawWidth, drawHeight);
     desktopWidth = GetSystemMetrics(SM_CXSCREEN);
     desktopHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -174,9 +174,9 @@ void DDInterface::SetGeometry(WindowHandle newWindow, bool inWindow)
     displayHeight = drawHeight;
     displayAspect = drawAspect;
     presentationRect = Rect(0, 0, drawWidth, drawHeight);
-    colorDepth = app ? app->colorDepth : 32;
+    colorDepth = app ? app->GetColorDepth() : 32;
     if (app) {
-        app->presentationRect = presentationRect;
+        app->SetPresentationRect(presentationRect);
     }
     cursorShown = false;
     DebugTrace("Application requests %4lu x %4lu [%2d:%2d]\n", (unsigned long)drawWidth, (unsigned long)drawHeight,
@@ -185,7 +185,7 @@ void DDInterface::SetGeometry(WindowHandle newWindow, bool inWindow)
 
 int DDInterface::InitWindowed()
 {
-    Ratio hack = app ? app->aspectOverride : Ratio();
+    Ratio hack = app ? app->GetAspectOverride() : Ratio();
     DebugTrace("Hack aspect is                   [%2d:%2d]\n", hack.numerator, hack.denominator);
     TraceSize("Window is", displayWidth, displayHeight, displayAspect);
     directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
@@ -223,8 +223,8 @@ int DDInterface::InitFullScreen()
         return kResultExclusiveFail;
     }
     bool altVideoInit = app && app->GetBoolProperty("alt_video_init", false);
-    int modeWidth = altVideoInit ? app->width : displayWidth;
-    int modeHeight = altVideoInit ? app->height : displayHeight;
+    int modeWidth = altVideoInit ? app->GetWidth() : displayWidth;
+    int modeHeight = altVideoInit ? app->GetHeight() : displayHeight;
     if (CheckResult(directDraw->SetDisplayMode(modeWidth, modeHeight, colorDepth), "SetDisplayMode FullScreen")) {
         return kResultDispChangeFail;
     }
@@ -250,7 +250,7 @@ int DDInterface::InitFullScreen()
     if (int clipped = AttachClipper("CreateClipper FullScreen"); clipped != kResultOk) {
         return clipped;
     }
-    if (app && !app->allowPageFlip) {
+    if (app && !app->AllowsPageFlip()) {
         directDraw->FlipToGDISurface();
     }
     return kResultOk;
@@ -289,7 +289,7 @@ void DDInterface::SetRefreshRate()
         rate = kHighestRefreshRate;
     }
     if (rate != hertz && app) {
-        app->vsyncBroken = true;
+        app->MarkVSyncBroken();
     }
     refreshRate = rate;
     refreshPeriod = 1000 / rate;
@@ -466,8 +466,8 @@ HRESULT DDInterface::PresentFrame(const RECT& destination, const RECT& source, c
 {
     RECT from = source;
     RECT to = destination;
-    bool popupShown = app && app->flippedToGdi;
-    bool pageFlipping = !app || app->allowPageFlip;
+    bool popupShown = app && app->IsFlippedToGdi();
+    bool pageFlipping = !app || app->AllowsPageFlip();
     if (windowed && !videoMemoryDrawing) {
         step = "Redraw Windowed";
         SetDrawnPosition();
@@ -546,14 +546,14 @@ bool DDInterface::Redraw(const Rect* rect)
 
 bool DDInterface::RunCapabilityTest(WindowHandle testWindow)
 {
-    if (tester || !app || (!app->autoEnable3D && !app->run3DTest)) {
+    if (tester || !app || (!app->AutoEnables3D() && !app->Runs3DTest())) {
         return false;
     }
     tester = std::make_unique<D3DTester>();
-    tester->minVideoMemory = app->minVideoMemory;
-    tester->recommendedVideoMemory = app->recommendedVideoMemory;
+    tester->minVideoMemory = app->GetMinVideoMemory();
+    tester->recommendedVideoMemory = app->GetRecommendedVideoMemory();
     tester->Evaluate(testWindow, directDraw7);
-    if (app->autoEnable3D && tester->Recommends3D()) {
+    if (app->AutoEnables3D() && tester->Recommends3D()) {
         is3D = true;
     }
     if (!tester->failureReason.empty() || tester->DiscardsStored3DChoice()) {

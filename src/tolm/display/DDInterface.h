@@ -30,16 +30,19 @@ namespace Tolm {
 class D3DInterface;
 class D3DTester;
 class DDImage;
+class DisplayHost;
 class Image;
 class MemoryImage;
-class TolmAppBase;
 
-// Init results; 0, 6 and 7 are the application's kResultOk, kResultInvalidColorDepth, kResult3DFailed.
+// Init results.
+constexpr int kResultOk = 0;
 constexpr int kResultFail = 1;
 constexpr int kResultDDCreateFail = 2;
 constexpr int kResultSurfaceFail = 3;
 constexpr int kResultExclusiveFail = 4;
 constexpr int kResultDispChangeFail = 5;
+constexpr int kResultInvalidColorDepth = 6;
+constexpr int kResult3DFailed = 7;
 
 // True when the primary's blue mask lies below its green mask and that below its red mask: the
 // locked-surface drawing picks its fast paths by it. Written under the display lock, read without it.
@@ -48,7 +51,7 @@ extern std::atomic<bool> gRGBOrder;
 class DDInterface : public NativeDisplay, public MemoryImageDisplay
 {
 public:
-    explicit DDInterface(TolmAppBase* app);
+    explicit DDInterface(DisplayHost* app);
     ~DDInterface() override;
     DDInterface(const DDInterface&) = delete;
     DDInterface& operator=(const DDInterface&) = delete;
@@ -90,7 +93,7 @@ public:
     void RemoveImageTextures(MemoryImage& image) override;
     bool ReadBackTextures(MemoryImage& image) override;
 
-    TolmAppBase* app;
+    DisplayHost* app;
     std::unique_ptr<D3DInterface> d3d;
     std::unique_ptr<D3DTester> tester;
     // Read by images on the loading thread.

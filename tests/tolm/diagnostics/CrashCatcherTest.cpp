@@ -237,7 +237,7 @@ TEST(CrashCatcherApplication, HeldFromTheEndOfConstructionToTheStartOfDestructio
     EXPECT_EQ(CrashCatcher::application, nullptr);
     auto app = std::make_unique<ReportingApp>();
     ASSERT_EQ(CrashCatcher::application, app.get());
-    Tolm::TolmAppBase* seen = CrashCatcher::application;
+    auto* seen = static_cast<ReportingApp*>(CrashCatcher::application.load());
     seen->Hide();
     std::map<std::string, std::string> fields;
     seen->AddCrashReportFields(fields);

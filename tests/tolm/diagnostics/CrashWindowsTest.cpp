@@ -20,11 +20,11 @@ using Window = CrashWindows::Window;
 class CrashWindowsUpload : public testing::Test
 {
 protected:
-    CrashWindowsUpload() { CrashCatcher::application = &app; }
+    CrashWindowsUpload() { CrashCatcher::reportedApplication = &app; }
     ~CrashWindowsUpload() override
     {
         SubmitTransfer.Reset();
-        CrashCatcher::application = nullptr;
+        CrashCatcher::reportedApplication = nullptr;
         CrashCatcher::userText.clear();
         CrashCatcher::submitHost.clear();
     }
