@@ -62,8 +62,10 @@ void HangClock::Start()
         *end++ = *in;
     }
     *end = '\0';
-    startWaitNanoseconds = ProcessorWaitNanoseconds();
+    // The clock first and the waits last, here and the other way round when it is read: a wait that falls
+    // between the two readings then counts as time taken, never as time taken away.
     startNanoseconds = MonotonicNanoseconds();
+    startWaitNanoseconds = ProcessorWaitNanoseconds();
 }
 
 int64_t HangClock::ElapsedMilliseconds() const

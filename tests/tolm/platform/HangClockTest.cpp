@@ -44,8 +44,8 @@ private:
 } // namespace
 
 // A thread blocked (asleep, or waiting for a lock) is what a hang looks like: its time counts. The
-// system's count of the waits for a processor runs on a clock of its own, a few milliseconds apart from
-// the one the sleep is timed by.
+// system counts the waits for a processor by a clock of its own, not quite in step with the one the
+// sleep is timed by.
 TEST(HangClockTest, TimeAsleepCounts)
 {
     HangClock clock;
