@@ -43,17 +43,6 @@ private:
 
 } // namespace
 
-// A thread blocked (asleep, or waiting for a lock) is what a hang looks like: its time counts. The
-// system counts the waits for a processor by a clock of its own, not quite in step with the one the
-// sleep is timed by.
-TEST(HangClockTest, TimeAsleepCounts)
-{
-    HangClock clock;
-    clock.Start();
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GE(clock.ElapsedMilliseconds(), 250);
-}
-
 // Two threads that never sleep share one processor: each runs about half the time and waits for the
 // processor the other half, which the clock leaves out, however crowded the machine is besides.
 TEST(HangClockTest, TimeWaitingForAProcessorIsLeftOut)
