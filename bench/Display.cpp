@@ -1,5 +1,6 @@
-// Our DirectDraw side by side with SDL2 on the same pixels: presenting an 800 x 600 frame from a 5-6-5
-// and an x8-8-8 surface into a window at the picture's size, in full screen on a 1920 x 1080 desktop
+// Our DirectDraw side by side with SDL2 on the same pixels: presenting 800 x 600 frames from a 5-6-5 and
+// an x8-8-8 surface (two frames of noise in turn, so that every frame changes everywhere, as a busy
+// board's nearly does) into a window at the picture's size, in full screen on a 1920 x 1080 desktop
 // (scaled to 1440 x 1080 between black bands) and at three times its size (our presenter against SDL2's
 // own window-surface path doing the same work: the same blit or nearest scaling into the window's pixels,
 // the bands painted once, the same rectangle sent to the desktop), and the surface blit copying (against
@@ -213,11 +214,15 @@ void PresentOurs(benchmark::State& state, SurfaceLayout layout, const PresentSiz
         return;
     }
     Scene scene(layout, false);
-    PresentedPicture picture{
-        static_cast<const uint8_t*>(scene.from->pixels), scene.from->pitch, FrameWidth, FrameHeight, layout, nullptr};
+    auto pictureOf = [&](const SdlSurface& surface) {
+        return PresentedPicture{
+            static_cast<const uint8_t*>(surface->pixels), surface->pitch, FrameWidth, FrameHeight, layout, nullptr};
+    };
+    const PresentedPicture pictures[2] = {pictureOf(scene.from), pictureOf(scene.to)};
     std::string error;
+    int frame = 0;
     Measure(state, scene, [&](Scene&) {
-        presenter->Present(picture, {0, 0, FrameWidth, FrameHeight}, size.place, false, error);
+        presenter->Present(pictures[frame++ % 2], {0, 0, FrameWidth, FrameHeight}, size.place, false, error);
     });
     state.SetLabel(presenter->UsesOpenGL() ? "OpenGL" : "window surface");
 }
@@ -237,12 +242,14 @@ void PresentSdlWindowSurface(benchmark::State& state, SurfaceLayout layout, cons
     Scene scene(layout, false);
     SDL_Rect into{size.place.x, size.place.y, size.place.width, size.place.height};
     bool sameSize = into.w == FrameWidth && into.h == FrameHeight;
+    int frame = 0;
     Measure(state, scene, [&](Scene& s) {
         SDL_Rect place = into;
+        SDL_Surface* picture = frame++ % 2 == 0 ? s.from.get() : s.to.get();
         if (sameSize) {
-            SDL_BlitSurface(s.from.get(), nullptr, shown, &place);
+            SDL_BlitSurface(picture, nullptr, shown, &place);
         } else {
-            SDL_BlitScaled(s.from.get(), nullptr, shown, &place);
+            SDL_BlitScaled(picture, nullptr, shown, &place);
         }
         SDL_UpdateWindowSurfaceRects(window->SdlWindow(), &into, 1);
     });

@@ -5,7 +5,8 @@
 //   are swapped, waiting for the refresh when asked. Exact for 16-bit pictures on a 16-bit desktop. On a
 //   software renderer it presents through the window surface below, keeping the context for 3D.
 // - SDL's window surface, for the others (SDL's dummy driver among them, and machines without OpenGL):
-//   SDL converts and scales into the window's own pixels. It cannot wait for the refresh.
+//   our row kernels copy or scale into the window's own pixels (WindowSurfacePresenter.h). It cannot wait
+//   for the refresh.
 // Main thread only, as every SDL call.
 #pragma once
 

@@ -172,3 +172,103 @@ TEST_F(ScreenPresenterTest, WindowSurfaceScalesAsSdlBlitScaledAndFillsTheFrontBu
     EXPECT_EQ(ShownColour(*window, 1119, 719), 0xFFFFFFu);
     EXPECT_EQ(ShownColour(*window, 100, 300), 0u);
 }
+
+namespace {
+
+// A channel of `bits` bits widened to 8 by repeating its top bits into the low ones.
+uint32_t Widened(uint32_t value, int bits)
+{
+    uint32_t top = value << (8 - bits);
+    return (top | top >> bits | top >> (2 * bits)) & 0xFF;
+}
+
+struct SixteenBitLayout
+{
+    SurfaceLayout layout;
+    const char* name;
+    // The channels' lowest bits and their sizes, red, green, blue.
+    int shift[3];
+    int bits[3];
+};
+
+uint32_t ExpectedColour(const SixteenBitLayout& l, uint32_t value)
+{
+    uint32_t colour = 0;
+    for (int c = 0; c < 3; ++c) {
+        colour = colour << 8 | Widened((value >> l.shift[c]) & ((1u << l.bits[c]) - 1), l.bits[c]);
+    }
+    return colour;
+}
+
+} // namespace
+
+TEST_F(ScreenPresenterTest, SixteenBitPicturesShowEveryColourWithItsTopBitsRepeatedAtEverySize)
+{
+    const SixteenBitLayout layouts[] = {
+        {SurfaceLayout::Rgb565, "5-6-5", {11, 5, 0}, {5, 6, 5}},
+        {SurfaceLayout::Rgb555, "5-5-5", {10, 5, 0}, {5, 5, 5}},
+        {SurfaceLayout::Bgr565, "blue-first 5-6-5", {0, 5, 11}, {5, 6, 5}},
+        {SurfaceLayout::Xrgb4444, "4-4-4", {8, 4, 0}, {4, 4, 4}},
+    };
+    EXPECT_EQ(ExpectedColour(layouts[0], 0xFFFF), 0xFFFFFFu) << "white stays white";
+    EXPECT_EQ(ExpectedColour(layouts[0], 0x8410), 0x848284u);
+    auto window = Window::Create("Every colour", {0, 0, 560, 560, false});
+    ASSERT_TRUE(window);
+    // Every 16-bit value once, 256 to a row, each row padded by four pixels.
+    const int pitchPixels = 260;
+    std::vector<uint16_t> pixels(std::size_t(pitchPixels) * 256, 0);
+    for (uint32_t value = 0; value < 65536; ++value) {
+        pixels[std::size_t(value / 256) * pitchPixels + value % 256] = uint16_t(value);
+    }
+    for (const SixteenBitLayout& l : layouts) {
+        PresentedPicture picture{
+            reinterpret_cast<const uint8_t*>(pixels.data()), pitchPixels * 2, 256, 256, l.layout, nullptr};
+        std::string error;
+        ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 256, 256}, {10, 20, 256, 256}, false, error)) << error;
+        int wrong = 0;
+        for (uint32_t value = 0; value < 65536; ++value) {
+            wrong += ShownColour(*window, 10 + int(value % 256), 20 + int(value / 256)) != ExpectedColour(l, value);
+        }
+        EXPECT_EQ(wrong, 0) << l.name << " at its own size";
+
+        ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 256, 256}, {20, 30, 512, 512}, false, error)) << error;
+        wrong = 0;
+        for (uint32_t value = 0; value < 65536; ++value) {
+            int x = 20 + 2 * int(value % 256);
+            int y = 30 + 2 * int(value / 256);
+            for (int corner = 0; corner < 4; ++corner) {
+                wrong += ShownColour(*window, x + corner % 2, y + corner / 2) != ExpectedColour(l, value);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << l.name << " twice as large";
+        EXPECT_EQ(ShownColour(*window, 19, 300), 0u) << "the band is black";
+    }
+}
+
+TEST_F(ScreenPresenterTest, ASixteenBitFrameIsWrittenWhereItChangedUntilTheWindowLosesWhatItShowed)
+{
+    auto window = Window::Create("Changes", {0, 0, 200, 100, false});
+    ASSERT_TRUE(window);
+    std::vector<uint16_t> pixels(std::size_t(200) * 100, 0x001F);
+    PresentedPicture picture{
+        reinterpret_cast<const uint8_t*>(pixels.data()), 400, 200, 100, SurfaceLayout::Rgb565, nullptr};
+    std::string error;
+    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 200, 100}, {0, 0, 200, 100}, false, error)) << error;
+    ASSERT_EQ(ShownColour(*window, 150, 50), 0x0000FFu);
+
+    // Something else draws into the window where the next frame does not change.
+    SDL_Surface* shown = SDL_GetWindowSurface(window->SdlWindow());
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch) + x;
+    };
+    *at(150, 50) = 0x123456;
+    pixels[10 * 200 + 10] = 0xFFFF;
+    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 200, 100}, {0, 0, 200, 100}, false, error)) << error;
+    EXPECT_EQ(ShownColour(*window, 10, 10), 0xFFFFFFu);
+    EXPECT_EQ(ShownColour(*window, 150, 50), 0x123456u) << "only what changed since the last frame is written";
+
+    window->Presenter()->Exposed();
+    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 200, 100}, {0, 0, 200, 100}, false, error)) << error;
+    EXPECT_EQ(ShownColour(*window, 150, 50), 0x0000FFu) << "after the desktop lost the window, all of it";
+    EXPECT_EQ(ShownColour(*window, 10, 10), 0xFFFFFFu);
+}
