@@ -28,6 +28,11 @@ fi
 run_suites_whole() {
     local logs suite name order folder leftover
     logs=$(mktemp -d)
+    # The limit is for a suite that hangs. A sanitized suite on a crowded machine can take an hour
+    # and more while it is still getting on: its town economy bots alone took up to 900 s a case
+    # under ASan at a load of 60 on 8 cores (under 30 s in release).
+    local limit=900
+    [ "$preset" = release ] || limit=10800
     for order in declared shuffled; do
         for suite in "$PWD/build/$preset"/tests/test_*; do
             [[ -x $suite && ! -d $suite ]] || continue
@@ -37,7 +42,7 @@ run_suites_whole() {
             folder="$logs/$name.$order"
             mkdir "$folder"
             ln -s "$PWD/build/$preset/main.pak" "$folder/main.pak"
-            (cd "$folder" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 900 "$suite" "${flags[@]}" \
+            (cd "$folder" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout "$limit" "$suite" "${flags[@]}" \
                 > "$folder.log" 2>&1 || echo $? > "$folder.failed") &
         done
         # A sanitized suite takes several times the memory: there one order runs after the other.
