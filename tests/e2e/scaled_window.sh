@@ -30,9 +30,13 @@ not_walnut_at() {
     ! walnut_at "$@"
 }
 
-# The sky at the top of the menu's picture: the splashes have given way to it.
+# The red of the menu's Start button beside its word. The loading screen before it has sky at the top
+# and green hills at this point, so a click waits for the menu, not for the end of the splashes: a slow
+# start (a sanitizer's on a crowded machine) still loads when the splashes are long gone.
 menu_shown() {
-    [ "$(game_pixel 400 4 "$@")" != "0,0,0" ]
+    local r g b
+    IFS=, read -r r g b <<< "$(game_pixel 620 500 "$@")"
+    [ "$r" -gt 120 ] && [ "$r" -gt $((2 * g)) ] && [ "$r" -gt $((2 * b)) ]
 }
 
 # Clicks the game's point (x, y) in a picture at the given place: the centre of the window pixels that
