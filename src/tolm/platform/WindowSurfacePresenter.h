@@ -3,9 +3,8 @@
 // nearest pixel exactly as SDL_BlitScaled would, one pass over the picture's rows, and where the window
 // still shows the front buffer the last present filled, only what changed; only the rectangles written
 // are sent to the desktop. A 16-bit picture is widened first (WidenedFrames.h) and then goes the same
-// way. Other layouts and window formats are converted and scaled by SDL. The bands
-// beside the picture are painted black once per window surface, and again after the desktop exposed the
-// window.
+// way. Other layouts and window formats are converted and scaled by SDL. The bands beside the picture are
+// painted black once per window surface, and again after the desktop exposed the window.
 #pragma once
 
 #include "platform/ScreenPresenter.h"
