@@ -24,11 +24,18 @@ void CopyRowScalar(uint32_t* dest, const uint32_t* source, int count)
     std::memcpy(dest, source, std::size_t(count) * sizeof(uint32_t));
 }
 
+void WidenRowScalar(uint32_t* dest, const uint16_t* source, int count, const Widening& widening)
+{
+    for (int i = 0; i < count; ++i) {
+        dest[i] = WidenPixel(source[i], widening);
+    }
+}
+
 } // namespace
 
 const ScaleKernels& ScalarScaleKernels()
 {
-    static const ScaleKernels kernels{"scalar", ScaleRowScalar, CopyRowScalar};
+    static const ScaleKernels kernels{"scalar", ScaleRowScalar, CopyRowScalar, WidenRowScalar, WidenRowScalar};
     return kernels;
 }
 

@@ -1,5 +1,6 @@
 // The rows of a picture put into a window: 32-bit pixels copied as they are, or scaled by the nearest
-// pixel, in one plain version and in vector versions for the processors that have them. Every version
+// pixel, and 16-bit pixels widened to 32 bits, in one plain version and in vector versions for the
+// processors that have them. Every version
 // writes the same pixels bit for bit; the vector ones write the window's memory with streaming stores, so
 // a frame goes to the window without first reading what the window held (call FinishScaledRows after the
 // last row).
@@ -15,12 +16,38 @@ namespace Platform {
 using ScaleRow = void (*)(uint32_t* dest, const uint32_t* source, int sourceWidth, const int32_t* columns, int count);
 using CopyRow = void (*)(uint32_t* dest, const uint32_t* source, int count);
 
+// Where a 16-bit layout keeps red, green and blue: each channel's lowest bit and its size, 4 to 6 bits.
+struct Widening
+{
+    int shift[3];
+    int bits[3];
+};
+// dest[i] = WidenPixel(source[i]) for i below count.
+using WidenRow = void (*)(uint32_t* dest, const uint16_t* source, int count, const Widening& widening);
+
 struct ScaleKernels
 {
     const char* name;
     ScaleRow scaleRow;
     CopyRow copyRow;
+    // Into the window, streamed as the rows above are.
+    WidenRow widenRow;
+    // Into a row that is read again straight away, so kept in the cache.
+    WidenRow widenRowCached;
 };
+
+// The pixel as 0x00RRGGBB, each channel's top bits repeated into its low ones so that a full channel
+// shows as 255.
+inline uint32_t WidenPixel(uint16_t value, const Widening& widening)
+{
+    uint32_t colour = 0;
+    for (int c = 0; c < 3; ++c) {
+        int bits = widening.bits[c];
+        uint32_t channel = uint32_t(value >> widening.shift[c]) & ((1u << bits) - 1);
+        colour = colour << 8 | channel << (8 - bits) | channel >> (2 * bits - 8);
+    }
+    return colour;
+}
 
 const ScaleKernels& ScalarScaleKernels();
 // Null when the processor lacks the instructions.

@@ -36,11 +36,24 @@ struct Avx2
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), columns, 4);
     }
     static void Stream(uint32_t* p, Reg v) { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v); }
+    static void Store(uint32_t* p, Reg v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
+
+    using Count = __m128i;
+    static Count CountOf(int count) { return _mm_cvtsi32_si128(count); }
+    static Reg LoadHalves(const uint16_t* p)
+    {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static Reg Set1(int value) { return _mm256_set1_epi32(value); }
+    static Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+    static Reg Or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
+    static Reg ShiftLeft(Reg v, Count count) { return _mm256_sll_epi32(v, count); }
+    static Reg ShiftRight(Reg v, Count count) { return _mm256_srl_epi32(v, count); }
 };
 
 ScaleKernels MakeAvx2Kernels()
 {
-    return {"avx2", ScaleRowVector<Avx2>, CopyRowVector<Avx2>};
+    return KernelsOf<Avx2>("avx2");
 }
 
 } // namespace

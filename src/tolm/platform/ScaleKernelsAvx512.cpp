@@ -36,11 +36,24 @@ struct Avx512
     static Reg Permute(Reg pixels, Reg lanes) { return _mm512_permutexvar_epi32(lanes, pixels); }
     static Reg Gather(const uint32_t* source, Reg columns) { return _mm512_i32gather_epi32(columns, source, 4); }
     static void Stream(uint32_t* p, Reg v) { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v); }
+    static void Store(uint32_t* p, Reg v) { _mm512_store_si512(reinterpret_cast<__m512i*>(p), v); }
+
+    using Count = __m128i;
+    static Count CountOf(int count) { return _mm_cvtsi32_si128(count); }
+    static Reg LoadHalves(const uint16_t* p)
+    {
+        return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+    static Reg Set1(int value) { return _mm512_set1_epi32(value); }
+    static Reg And(Reg a, Reg b) { return _mm512_and_si512(a, b); }
+    static Reg Or(Reg a, Reg b) { return _mm512_or_si512(a, b); }
+    static Reg ShiftLeft(Reg v, Count count) { return _mm512_sll_epi32(v, count); }
+    static Reg ShiftRight(Reg v, Count count) { return _mm512_srl_epi32(v, count); }
 };
 
 ScaleKernels MakeAvx512Kernels()
 {
-    return {"avx512", ScaleRowVector<Avx512>, CopyRowVector<Avx512>};
+    return KernelsOf<Avx512>("avx512");
 }
 
 } // namespace

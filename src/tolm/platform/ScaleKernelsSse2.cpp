@@ -38,13 +38,26 @@ struct Sse2
                               int(source[picks[3]]));
     }
     static void Stream(uint32_t* p, Reg v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
+    static void Store(uint32_t* p, Reg v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+
+    using Count = __m128i;
+    static Count CountOf(int count) { return _mm_cvtsi32_si128(count); }
+    static Reg LoadHalves(const uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    static Reg Set1(int value) { return _mm_set1_epi32(value); }
+    static Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
+    static Reg Or(Reg a, Reg b) { return _mm_or_si128(a, b); }
+    static Reg ShiftLeft(Reg v, Count count) { return _mm_sll_epi32(v, count); }
+    static Reg ShiftRight(Reg v, Count count) { return _mm_srl_epi32(v, count); }
 };
 
 } // namespace
 
 const ScaleKernels* Sse2ScaleKernels()
 {
-    static const ScaleKernels kernels{"sse2", ScaleRowVector<Sse2>, CopyRowVector<Sse2>};
+    static const ScaleKernels kernels = KernelsOf<Sse2>("sse2");
     return &kernels;
 }
 

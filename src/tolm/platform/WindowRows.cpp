@@ -1,8 +1,7 @@
 #include "platform/WindowRows.h"
 
-#include "platform/ScaleKernels.h"
-
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Platform {
@@ -63,7 +62,24 @@ void AddBand(const ScreenRect& band, std::vector<ScreenRect>& changed)
     changed.push_back(band);
 }
 
+Widening WideningOf(SurfaceLayout layout)
+{
+    const SurfaceLayoutInfo& info = InfoOf(layout);
+    Widening widening{};
+    const uint32_t masks[3] = {info.redMask, info.greenMask, info.blueMask};
+    for (int c = 0; c < 3; ++c) {
+        widening.shift[c] = std::countr_zero(masks[c]);
+        widening.bits[c] = std::popcount(masks[c]);
+    }
+    return widening;
+}
+
 } // namespace
+
+bool WindowRows::Takes(SurfaceLayout layout)
+{
+    return layout == SurfaceLayout::Xrgb8888 || (layout != SurfaceLayout::Palette8 && BytesPerPixel(layout) == 2);
+}
 
 void WindowRows::Plan(int fromWidth, int fromHeight, int toWidth, int toHeight)
 {
@@ -84,19 +100,18 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
                        const ScreenRect& destination, bool compare, std::vector<ScreenRect>& changed)
 {
     Plan(area.width, area.height, destination.width, destination.height);
-    int bytes = BytesPerPixel(picture.layout);
+    bytes = BytesPerPixel(picture.layout);
+    if (bytes == 2) {
+        widening = WideningOf(picture.layout);
+    }
+    widened = nullptr;
     const uint8_t* from =
         picture.pixels + std::size_t(area.y) * std::size_t(picture.pitch) + std::size_t(area.x) * std::size_t(bytes);
     ScreenRect band;
     for (int y = 0; y < area.height; ++y) {
-        const auto* source = reinterpret_cast<const uint32_t*>(from + std::size_t(y) * std::size_t(picture.pitch));
-        const auto* shown =
-            compare
-                ? reinterpret_cast<const uint32_t*>(picture.shown + std::size_t(y) * std::size_t(picture.shownPitch))
-                : nullptr;
-        keep = picture.copyInto
-                   ? reinterpret_cast<uint32_t*>(picture.copyInto + std::size_t(y) * std::size_t(picture.copyPitch))
-                   : nullptr;
+        const uint8_t* source = from + std::size_t(y) * std::size_t(picture.pitch);
+        const uint8_t* shown = compare ? picture.shown + std::size_t(y) * std::size_t(picture.shownPitch) : nullptr;
+        keep = picture.copyInto ? picture.copyInto + std::size_t(y) * std::size_t(picture.copyPitch) : nullptr;
         Run written = WriteRow(picture, source, shown, y, window, destination);
         int top = rowStarts[std::size_t(y)];
         Grow(band, {destination.x + written.from, destination.y + top, written.to - written.from,
@@ -111,20 +126,46 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
 
 // The front buffer is written through the cache, unlike the window: the next present compares with it.
 // What it held goes to the back buffer first, where the picture asks for that.
-void WindowRows::Keep(const PresentedPicture& picture, int y, int from, int to, const uint32_t* source)
+void WindowRows::Keep(const PresentedPicture& picture, int y, int from, int to, const uint8_t* source)
 {
     ScreenPresenter::SaveRuns(picture, plannedFromWidth, y, from / kRun, (to + kRun - 1) / kRun);
-    std::memcpy(keep + from, source + from, std::size_t(to - from) * sizeof(uint32_t));
+    std::size_t start = std::size_t(from) * std::size_t(bytes);
+    std::memcpy(keep + start, source + start, std::size_t(to - from) * std::size_t(bytes));
 }
 
-WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint32_t* source, const uint32_t* shown,
+const uint32_t* WindowRows::Wide(const uint8_t* source)
+{
+    if (bytes == 4) {
+        return reinterpret_cast<const uint32_t*>(source);
+    }
+    if (widened != source) {
+        wide.resize(std::size_t(plannedFromWidth));
+        ActiveScaleKernels().widenRowCached(wide.data(), reinterpret_cast<const uint16_t*>(source), plannedFromWidth,
+                                            widening);
+        widened = source;
+    }
+    return wide.data();
+}
+
+void WindowRows::Fill(uint32_t* dest, const uint8_t* source, int to, int toEnd, bool sameSize)
+{
+    const ScaleKernels& kernels = ActiveScaleKernels();
+    if (!sameSize) {
+        kernels.scaleRow(dest, Wide(source), plannedFromWidth, columns.data() + to, toEnd - to);
+    } else if (bytes == 4) {
+        kernels.copyRow(dest, reinterpret_cast<const uint32_t*>(source) + to, toEnd - to);
+    } else {
+        kernels.widenRow(dest, reinterpret_cast<const uint16_t*>(source) + to, toEnd - to, widening);
+    }
+}
+
+WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint8_t* source, const uint8_t* shown,
                                      int y, const WindowPixels& window, const ScreenRect& destination)
 {
     int width = plannedFromWidth;
-    const ScaleKernels& kernels = ActiveScaleKernels();
     bool sameSize = destination.width == plannedFromWidth && destination.height == plannedFromHeight;
     // The front buffer keeps the unchanged runs where it is what the window shows.
-    bool keepAll = keep && reinterpret_cast<const uint32_t*>(keep) != shown;
+    bool keepAll = keep && keep != shown;
     if (keepAll) {
         Keep(picture, y, 0, width, source);
     }
@@ -134,7 +175,8 @@ WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint
         auto same = [&](int k) {
             int first = k * kRun;
             int count = std::min(kRun, width - first);
-            return shown && std::memcmp(source + first, shown + first, std::size_t(count) * 4) == 0;
+            std::size_t start = std::size_t(first) * std::size_t(bytes);
+            return shown && std::memcmp(source + start, shown + start, std::size_t(count) * std::size_t(bytes)) == 0;
         };
         if (same(run)) {
             ++run;
@@ -150,12 +192,7 @@ WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint
         int toEnd = runStarts[std::size_t(last)];
         for (int row = rowStarts[std::size_t(y)]; row < rowStarts[std::size_t(y) + 1]; ++row) {
             uint8_t* start = window.pixels + std::size_t(destination.y + row) * std::size_t(window.pitch);
-            uint32_t* dest = reinterpret_cast<uint32_t*>(start) + destination.x + to;
-            if (sameSize) {
-                kernels.copyRow(dest, source + to, toEnd - to);
-            } else {
-                kernels.scaleRow(dest, source, width, columns.data() + to, toEnd - to);
-            }
+            Fill(reinterpret_cast<uint32_t*>(start) + destination.x + to, source, to, toEnd, sameSize);
         }
         if (keep && !keepAll) {
             Keep(picture, y, first, end, source);

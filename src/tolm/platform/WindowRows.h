@@ -1,10 +1,12 @@
-// Puts the area of an x8-8-8 picture into a rectangle of a 32-bit window's pixels with the row kernels
-// (ScaleKernels.h): copied where the sizes match, else scaled by the nearest pixel as SDL_BlitScaled
-// scales. Given the rows the window shows now, it compares the picture with them a run of source pixels
-// at a time and writes only the runs that changed, reporting the window's rectangles it wrote; the
-// picture's rows also go to the picture's copyInto in the same pass.
+// Puts the area of an x8-8-8 or 16-bit picture into a rectangle of a 32-bit window's pixels with the row
+// kernels (ScaleKernels.h): copied where the sizes match, else scaled by the nearest pixel as
+// SDL_BlitScaled scales; 16-bit pixels are widened on the way, each channel's top bits repeated into its
+// low ones, so that a colour shows the same at every size. Given the rows the window shows now, it compares the picture
+// with them a run of source pixels at a time and writes only the runs that changed, reporting the window's rectangles
+// it wrote; the picture's rows also go to the picture's copyInto in the same pass.
 #pragma once
 
+#include "platform/ScaleKernels.h"
 #include "platform/ScreenPresenter.h"
 
 #include <cstdint>
@@ -21,6 +23,7 @@ struct WindowPixels
 class WindowRows
 {
 public:
+    static bool Takes(SurfaceLayout layout);
     // The destination lies inside the window. With compare, picture.shown holds what the window shows at
     // the destination now, scaled the same way.
     void Write(const PresentedPicture& picture, const ScreenRect& area, const WindowPixels& window,
@@ -34,10 +37,14 @@ private:
     };
 
     void Plan(int fromWidth, int fromHeight, int toWidth, int toHeight);
-    void Keep(const PresentedPicture& picture, int y, int from, int to, const uint32_t* source);
+    void Keep(const PresentedPicture& picture, int y, int from, int to, const uint8_t* source);
     // Writes source row y's changed runs into the window rows it fills; the window's x range written.
-    Run WriteRow(const PresentedPicture& picture, const uint32_t* source, const uint32_t* shown, int y,
+    Run WriteRow(const PresentedPicture& picture, const uint8_t* source, const uint8_t* shown, int y,
                  const WindowPixels& window, const ScreenRect& destination);
+    // Window pixels [to, toEnd) of one row from the source row.
+    void Fill(uint32_t* dest, const uint8_t* source, int to, int toEnd, bool sameSize);
+    // The source row as 32-bit pixels: itself, or widened once into `wide`.
+    const uint32_t* Wide(const uint8_t* source);
 
     // Per destination column its source column; per source row its first destination row, and per run of
     // source columns its first destination column, each with the end last.
@@ -48,7 +55,11 @@ private:
     int plannedFromHeight = 0;
     int plannedToWidth = 0;
     int plannedToHeight = 0;
-    uint32_t* keep = nullptr;
+    int bytes = 4;
+    Widening widening{};
+    std::vector<uint32_t> wide;
+    const uint8_t* widened = nullptr;
+    uint8_t* keep = nullptr;
 };
 
 } // namespace Platform

@@ -63,14 +63,10 @@ bool WindowSurfacePresenter::Present(const PresentedPicture& picture, const Scre
     bool repainted = PaintBands(target, destination);
     changed.clear();
     // SDL's own 32-bit copies and nearest scaling move the pixel words as they are; so do ours.
-    bool ours = target->format->format == SDL_PIXELFORMAT_RGB888 && Inside(destination, target);
-    if (ours && SdlFormatOf(picture.layout) == SDL_PIXELFORMAT_RGB888) {
-        widened.Forget();
+    if (target->format->format == SDL_PIXELFORMAT_RGB888 && Inside(destination, target) &&
+        WindowRows::Takes(picture.layout)) {
         PresentWithKernels(target, picture, area, destination, repainted);
-    } else if (ours && WidenedFrames::Takes(picture.layout)) {
-        PresentWidened(target, picture, area, destination, repainted);
     } else {
-        widened.Forget();
         lastKept = nullptr;
         if (!PresentWithSdl(target, picture, area, destination, error)) {
             return false;
@@ -101,21 +97,6 @@ void WindowSurfacePresenter::PresentWithKernels(SDL_Surface* target, const Prese
     bool compare = !repainted && picture.shown && picture.shown == lastKept;
     rows.Write(picture, area, {static_cast<uint8_t*>(target->pixels), target->pitch}, destination, compare, changed);
     lastKept = picture.copyInto;
-}
-
-// A 16-bit frame goes to its front buffer as it is, and to the window widened, compared with the frame
-// widened before it.
-void WindowSurfacePresenter::PresentWidened(SDL_Surface* target, const PresentedPicture& picture,
-                                            const ScreenRect& area, const ScreenRect& destination, bool repainted)
-{
-    CopyArea(picture, area);
-    lastKept = nullptr;
-    if (repainted) {
-        widened.Forget();
-    }
-    PresentedPicture wide = widened.Widen(picture, area);
-    rows.Write(wide, {0, 0, area.width, area.height}, {static_cast<uint8_t*>(target->pixels), target->pitch},
-               destination, wide.shown != nullptr, changed);
 }
 
 bool WindowSurfacePresenter::PresentWithSdl(SDL_Surface* target, const PresentedPicture& picture,

@@ -1,14 +1,13 @@
-// The presenter on SDL's window surface. A 32-bit picture in the window's own format is put into the
-// window's pixels by our row kernels (WindowRows.h): copied where the sizes match, else scaled by the
-// nearest pixel exactly as SDL_BlitScaled would, one pass over the picture's rows, and where the window
-// still shows the front buffer the last present filled, only what changed; only the rectangles written
-// are sent to the desktop. A 16-bit picture is widened first (WidenedFrames.h) and then goes the same
-// way. Other layouts and window formats are converted and scaled by SDL. The bands beside the picture are
+// The presenter on SDL's window surface. A 32-bit picture in the window's own format, or a 16-bit one, is
+// put into the window's pixels by our row kernels (WindowRows.h): copied or widened where the sizes
+// match, else scaled by the nearest pixel exactly as SDL_BlitScaled would, one pass over the picture's
+// rows, and where the window still shows the front buffer the last present filled, only what changed;
+// only the rectangles written are sent to the desktop. Other layouts and window formats are converted and
+// scaled by SDL. The bands beside the picture are
 // painted black once per window surface, and again after the desktop exposed the window.
 #pragma once
 
 #include "platform/ScreenPresenter.h"
-#include "platform/WidenedFrames.h"
 #include "platform/WindowRows.h"
 
 #include <cstdint>
@@ -30,7 +29,6 @@ public:
     {
         painted = {};
         lastKept = nullptr;
-        widened.Forget();
     }
 
 private:
@@ -45,8 +43,6 @@ private:
 
     void PresentWithKernels(SDL_Surface* target, const PresentedPicture& picture, const ScreenRect& area,
                             const ScreenRect& destination, bool repainted);
-    void PresentWidened(SDL_Surface* target, const PresentedPicture& picture, const ScreenRect& area,
-                        const ScreenRect& destination, bool repainted);
     bool PresentWithSdl(SDL_Surface* target, const PresentedPicture& picture, const ScreenRect& area,
                         const ScreenRect& destination, std::string& error);
     // Paints the bands when the window surface or the picture's place changed; true when it did.
@@ -56,7 +52,6 @@ private:
     SDL_Window* window;
     Painted painted;
     WindowRows rows;
-    WidenedFrames widened;
     // The front buffer the last present filled, whose rows the window then showed.
     const uint8_t* lastKept = nullptr;
     std::vector<ScreenRect> changed;

@@ -1,6 +1,7 @@
 // The rows a picture is put into a window with: SDL's nearest indices worked out by hand, every kernel
-// set the processor runs against a plain loop written here, at every alignment of the window's row, and the
-// whole scaled picture against SDL_BlitScaled itself.
+// set the processor runs against a plain loop written here, at every alignment of the window's row, the
+// whole scaled picture against SDL_BlitScaled itself, and 16-bit rows widened against colours worked out
+// here.
 #include "platform/ScaleKernels.h"
 
 #include <SDL.h>
@@ -97,6 +98,75 @@ TEST(ScaleKernelsTest, EverySetWritesThePlainLoopsPixelsAtEveryAlignment)
                     FinishScaledRows();
                     EXPECT_EQ(std::vector<uint32_t>(copied.begin() + shift, copied.begin() + shift + c.to), source);
                     EXPECT_EQ(copied[std::size_t(shift + c.to)], 0xDEADBEEFu);
+                }
+            }
+        }
+    }
+}
+
+TEST(ScaleKernelsTest, EverySetWidensEverySixteenBitValueAsWorkedOutByHand)
+{
+    struct Case
+    {
+        const char* name;
+        Widening widening;
+        // Each value and the colour it shows.
+        std::vector<std::pair<uint16_t, uint32_t>> colours;
+    };
+    // 5 bits v show as v << 3 | v >> 2, 6 bits as v << 2 | v >> 4, 4 bits as v << 4 | v.
+    const Case cases[] = {
+        {"5-6-5",
+         {{11, 5, 0}, {5, 6, 5}},
+         {{0xFFFF, 0xFFFFFF}, {0x8410, 0x848284}, {0xF800, 0xFF0000}, {0x07E0, 0x00FF00}, {0x0001, 0x000008}}},
+        {"5-5-5",
+         {{10, 5, 0}, {5, 5, 5}},
+         {{0x7FFF, 0xFFFFFF}, {0xFFFF, 0xFFFFFF}, {0x4210, 0x848484}, {0x0020, 0x000800}}},
+        {"blue-first 5-6-5", {{0, 5, 11}, {5, 6, 5}}, {{0x001F, 0xFF0000}, {0x0820, 0x000408}}},
+        {"4-4-4", {{8, 4, 0}, {4, 4, 4}}, {{0x0FFF, 0xFFFFFF}, {0x0123, 0x112233}, {0xF000, 0x000000}}},
+    };
+    for (const Case& c : cases) {
+        // The values by hand, then every value in turn; at the other alignments of the window's row, the first
+        // 257 of them, so that each leaves a different tail.
+        std::vector<uint16_t> values(65536 + 2 * c.colours.size());
+        std::vector<uint32_t> expected(values.size());
+        for (std::size_t i = 0; i < c.colours.size(); ++i) {
+            values[2 * i] = values[2 * i + 1] = c.colours[i].first;
+            expected[2 * i] = expected[2 * i + 1] = c.colours[i].second;
+        }
+        std::size_t handWorked = 2 * c.colours.size();
+        for (uint32_t value = 0; value < 65536; ++value) {
+            values[handWorked + value] = uint16_t(value);
+        }
+        for (const ScaleKernels* set : RunnableScaleKernels()) {
+            for (WidenRow widen : {set->widenRow, set->widenRowCached}) {
+                for (int shift = 0; shift < 16; ++shift) {
+                    SCOPED_TRACE(std::string(set->name) + " " + c.name + " shifted " + std::to_string(shift));
+                    uint32_t count = shift == 0 ? 65536 : 257;
+                    std::vector<uint32_t> row(handWorked + count + std::size_t(shift) + 1, 0xDEADBEEFu);
+                    widen(row.data() + shift, values.data(), int(handWorked + count), c.widening);
+                    FinishScaledRows();
+                    for (std::size_t i = 0; i < handWorked; ++i) {
+                        ASSERT_EQ(row[std::size_t(shift) + i], expected[i]) << std::hex << values[i];
+                    }
+                    // Every other value: each channel's top bits repeat, so a channel's byte shifted down by the
+                    // channel's size gives back its top bits.
+                    int wrong = 0;
+                    for (uint32_t value = 0; value < count; ++value) {
+                        uint32_t colour = row[std::size_t(shift) + handWorked + value];
+                        for (int channel = 0; channel < 3; ++channel) {
+                            int bits = c.widening.bits[channel];
+                            uint32_t held = (value >> c.widening.shift[channel]) & ((1u << bits) - 1);
+                            uint32_t byte = colour >> (16 - 8 * channel) & 0xFF;
+                            wrong += byte >> (8 - bits) != held ||
+                                     (byte & ((1u << (8 - bits)) - 1)) != held >> (2 * bits - 8);
+                        }
+                        wrong += colour >> 24 != 0;
+                    }
+                    EXPECT_EQ(wrong, 0);
+                    EXPECT_EQ(row.back(), 0xDEADBEEFu) << "nothing past the row";
+                    if (shift > 0) {
+                        EXPECT_EQ(row[std::size_t(shift) - 1], 0xDEADBEEFu);
+                    }
                 }
             }
         }

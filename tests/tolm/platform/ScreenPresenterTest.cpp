@@ -250,11 +250,16 @@ TEST_F(ScreenPresenterTest, ASixteenBitFrameIsWrittenWhereItChangedUntilTheWindo
     auto window = Window::Create("Changes", {0, 0, 200, 100, false});
     ASSERT_TRUE(window);
     std::vector<uint16_t> pixels(std::size_t(200) * 100, 0x001F);
+    // The front buffer as the display hands it on: filled by each present, then what the window shows.
+    std::vector<uint16_t> front(pixels.size(), 0);
     PresentedPicture picture{
         reinterpret_cast<const uint8_t*>(pixels.data()), 400, 200, 100, SurfaceLayout::Rgb565, nullptr};
+    picture.copyInto = reinterpret_cast<uint8_t*>(front.data());
+    picture.copyPitch = 400;
     std::string error;
     ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 200, 100}, {0, 0, 200, 100}, false, error)) << error;
     ASSERT_EQ(ShownColour(*window, 150, 50), 0x0000FFu);
+    EXPECT_EQ(front, pixels) << "the front buffer keeps the frame in its own layout";
 
     // Something else draws into the window where the next frame does not change.
     SDL_Surface* shown = SDL_GetWindowSurface(window->SdlWindow());
@@ -263,9 +268,12 @@ TEST_F(ScreenPresenterTest, ASixteenBitFrameIsWrittenWhereItChangedUntilTheWindo
     };
     *at(150, 50) = 0x123456;
     pixels[10 * 200 + 10] = 0xFFFF;
+    picture.shown = picture.copyInto;
+    picture.shownPitch = 400;
     ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 200, 100}, {0, 0, 200, 100}, false, error)) << error;
     EXPECT_EQ(ShownColour(*window, 10, 10), 0xFFFFFFu);
     EXPECT_EQ(ShownColour(*window, 150, 50), 0x123456u) << "only what changed since the last frame is written";
+    EXPECT_EQ(front[10 * 200 + 10], 0xFFFF);
 
     window->Presenter()->Exposed();
     ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 200, 100}, {0, 0, 200, 100}, false, error)) << error;
