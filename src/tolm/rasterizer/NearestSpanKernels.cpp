@@ -21,28 +21,52 @@ NearestSpanSetup::NearestSpanSetup(const InterpolantValues& steps, const Triangl
 
 namespace {
 
-// The AVX2 spans run unless QUENDARA_BLEND_KERNELS holds the drawing to the plain or the SSE2 version (which
-// every processor with AVX2 runs): the variable that picks the blend kernels, so that one variable measures
-// or tests both.
-bool SpansRun()
+// Which spans run: none where QUENDARA_BLEND_KERNELS holds the drawing to the plain or the SSE2 version
+// (which every processor with AVX2 runs), AVX2's where it names avx2, else the widest: the variable that
+// picks the blend kernels, so that one variable measures or tests them all.
+enum class SpanSet
 {
-    static const bool run = [] {
+    None,
+    Avx2,
+    Widest,
+};
+
+SpanSet ChosenSpans()
+{
+    static const SpanSet chosen = [] {
         const char* wanted = std::getenv("QUENDARA_BLEND_KERNELS");
-        return !wanted || (std::strcmp(wanted, "scalar") != 0 && std::strcmp(wanted, "sse2") != 0);
+        if (wanted && (std::strcmp(wanted, "scalar") == 0 || std::strcmp(wanted, "sse2") == 0)) {
+            return SpanSet::None;
+        }
+        return wanted && std::strcmp(wanted, "avx2") == 0 ? SpanSet::Avx2 : SpanSet::Widest;
     }();
-    return run;
+    return chosen;
+}
+
+template <typename Table>
+const Table* Choose(const Table* avx2, const Table* avx512)
+{
+    switch (ChosenSpans()) {
+    case SpanSet::None:
+        return nullptr;
+    case SpanSet::Avx2:
+        return avx2;
+    case SpanSet::Widest:
+        break;
+    }
+    return avx512 ? avx512 : avx2;
 }
 
 } // namespace
 
 const NearestSpanKernels* ActiveNearestSpans()
 {
-    return SpansRun() ? Avx2NearestSpans() : nullptr;
+    return Choose(Avx2NearestSpans(), Avx512NearestSpans());
 }
 
 const NearestSpanKernels16* ActiveNearestSpans16()
 {
-    return SpansRun() ? Avx2NearestSpans16() : nullptr;
+    return Choose(Avx2NearestSpans16(), Avx512NearestSpans16());
 }
 
 } // namespace Tolm

@@ -1,7 +1,8 @@
 // The spans of the nearest-texel blended routines (turned and scaled sprites such as particles, and the
 // vertex-coloured meshes of the lightning's streams), onto 32-bit and 16-bit pixels, eight pixels at a time
-// in AVX2 where the processor has it. They run where the blend kernels run in AVX2 or wider;
-// QUENDARA_BLEND_KERNELS=sse2 or scalar leaves every pixel to the routines' pixel step, for measuring.
+// in AVX2 where the processor has it, their short blocks moved under AVX-512's masks where it has those.
+// They run where the blend kernels run in AVX2 or wider; QUENDARA_BLEND_KERNELS=sse2 or scalar leaves every
+// pixel to the routines' pixel step, and =avx2 keeps to the AVX2 moves, for measuring.
 #pragma once
 
 #include "rasterizer/TriangleFeatures.h"
@@ -62,6 +63,9 @@ constexpr std::size_t NearestSpanIndex16(bool rgb565, SpanModulation modulation)
 // The AVX2 kernels by NearestSpanIndex and NearestSpanIndex16; null when the processor lacks AVX2.
 const NearestSpanKernels* Avx2NearestSpans();
 const NearestSpanKernels16* Avx2NearestSpans16();
+// The same with AVX-512's masked moves; null when the processor lacks AVX-512 BW and VL.
+const NearestSpanKernels* Avx512NearestSpans();
+const NearestSpanKernels16* Avx512NearestSpans16();
 
 // The kernels the routines draw their spans with; null when the pixel step draws every pixel.
 const NearestSpanKernels* ActiveNearestSpans();

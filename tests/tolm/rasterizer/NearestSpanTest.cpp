@@ -1,5 +1,6 @@
-// The eight-pixel spans of the nearest-texel blended routines against the routines' pixel step, one pixel
-// at a time, onto 32-bit and 16-bit pixels: random spans over random textures and destinations, with the
+// The eight-pixel spans of the nearest-texel blended routines, with AVX2's moves and with AVX-512's where
+// the processor has them, against the routines' pixel step, one pixel at a time, onto 32-bit and 16-bit
+// pixels: random spans over random textures and destinations, with the
 // alphas and weights where the arithmetic changes course, and vertex colours that run past 255 and below 0,
 // must leave the very same words, and the pixels either side unchanged.
 #include "rasterizer/NearestSpan.h"
@@ -33,8 +34,16 @@ private:
     std::mt19937 random;
 };
 
+// One version's tables.
+struct SpanTables
+{
+    const char* name;
+    const NearestSpanKernels* wide;
+    const NearestSpanKernels16* narrow;
+};
+
 template <class Format, TriangleFeatures Features>
-void ExpectSameWordsAsThePixelStep(uint32_t seed)
+void ExpectSameWordsAsThePixelStep(const SpanTables& tables, uint32_t seed)
 {
     using Pixel = typename Format::Pixel;
     constexpr SpanModulation modulation = Features.vertexColors  ? SpanModulation::Vertex
@@ -42,9 +51,9 @@ void ExpectSameWordsAsThePixelStep(uint32_t seed)
                                                                  : SpanModulation::None;
     void (*kernel)(Pixel*, int32_t, const InterpolantValues&, const NearestSpanSetup&);
     if constexpr (sizeof(Pixel) == 4) {
-        kernel = (*Avx2NearestSpans())[NearestSpanIndex(std::is_same_v<Format, Argb8888Pixels>, modulation)];
+        kernel = (*tables.wide)[NearestSpanIndex(std::is_same_v<Format, Argb8888Pixels>, modulation)];
     } else {
-        kernel = (*Avx2NearestSpans16())[NearestSpanIndex16(std::is_same_v<Format, Rgb565Pixels>, modulation)];
+        kernel = (*tables.narrow)[NearestSpanIndex16(std::is_same_v<Format, Rgb565Pixels>, modulation)];
     }
     Words words(seed);
     for (int round = 0; round < 400; ++round) {
@@ -96,7 +105,7 @@ void ExpectSameWordsAsThePixelStep(uint32_t seed)
         }
         std::vector<Pixel> drawn = destination;
         kernel(drawn.data() + 1, count, start, NearestSpanSetup(steps, texture, color));
-        ASSERT_EQ(drawn, expected) << "round " << round << ", " << count << " pixels";
+        ASSERT_EQ(drawn, expected) << tables.name << ", round " << round << ", " << count << " pixels";
     }
 }
 
@@ -105,18 +114,24 @@ TEST(NearestSpanTest, SpansLeaveTheWordsOfThePixelStep)
     if (!Avx2NearestSpans() || !Avx2NearestSpans16()) {
         GTEST_SKIP() << "no AVX2 here";
     }
-    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kTintedNearestBlend>(1);
-    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kPlainNearestBlend>(2);
-    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kTintedNearestBlend>(3);
-    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kPlainNearestBlend>(4);
-    ExpectSameWordsAsThePixelStep<Argb8888Pixels, kShadedNearestBlend>(5);
-    ExpectSameWordsAsThePixelStep<Rgb888Pixels, kShadedNearestBlend>(6);
-    ExpectSameWordsAsThePixelStep<Rgb565Pixels, kTintedNearestBlend>(7);
-    ExpectSameWordsAsThePixelStep<Rgb565Pixels, kPlainNearestBlend>(8);
-    ExpectSameWordsAsThePixelStep<Rgb565Pixels, kShadedNearestBlend>(9);
-    ExpectSameWordsAsThePixelStep<Rgb555Pixels, kTintedNearestBlend>(10);
-    ExpectSameWordsAsThePixelStep<Rgb555Pixels, kPlainNearestBlend>(11);
-    ExpectSameWordsAsThePixelStep<Rgb555Pixels, kShadedNearestBlend>(12);
+    std::vector<SpanTables> versions{{"avx2", Avx2NearestSpans(), Avx2NearestSpans16()}};
+    if (Avx512NearestSpans() && Avx512NearestSpans16()) {
+        versions.push_back({"avx512", Avx512NearestSpans(), Avx512NearestSpans16()});
+    }
+    for (const SpanTables& tables : versions) {
+        ExpectSameWordsAsThePixelStep<Argb8888Pixels, kTintedNearestBlend>(tables, 1);
+        ExpectSameWordsAsThePixelStep<Argb8888Pixels, kPlainNearestBlend>(tables, 2);
+        ExpectSameWordsAsThePixelStep<Rgb888Pixels, kTintedNearestBlend>(tables, 3);
+        ExpectSameWordsAsThePixelStep<Rgb888Pixels, kPlainNearestBlend>(tables, 4);
+        ExpectSameWordsAsThePixelStep<Argb8888Pixels, kShadedNearestBlend>(tables, 5);
+        ExpectSameWordsAsThePixelStep<Rgb888Pixels, kShadedNearestBlend>(tables, 6);
+        ExpectSameWordsAsThePixelStep<Rgb565Pixels, kTintedNearestBlend>(tables, 7);
+        ExpectSameWordsAsThePixelStep<Rgb565Pixels, kPlainNearestBlend>(tables, 8);
+        ExpectSameWordsAsThePixelStep<Rgb565Pixels, kShadedNearestBlend>(tables, 9);
+        ExpectSameWordsAsThePixelStep<Rgb555Pixels, kTintedNearestBlend>(tables, 10);
+        ExpectSameWordsAsThePixelStep<Rgb555Pixels, kPlainNearestBlend>(tables, 11);
+        ExpectSameWordsAsThePixelStep<Rgb555Pixels, kShadedNearestBlend>(tables, 12);
+    }
 }
 
 // With kernels the span is drawn whole; without them the routine's pixel step draws it all.
