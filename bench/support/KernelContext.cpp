@@ -27,9 +27,18 @@ std::string ChosenVersions()
     return text + ")";
 }
 
+const char* NearestSpansName()
+{
+    const Tolm::NearestSpanKernels* active = Tolm::ActiveNearestSpans();
+    if (!active) {
+        return "pixel step";
+    }
+    return active == Tolm::Avx512NearestSpans() ? "avx2 with avx512 masked moves" : "avx2";
+}
+
 const bool stated = [] {
     benchmark::AddCustomContext("blend_kernels", ChosenVersions());
-    benchmark::AddCustomContext("nearest_spans", Tolm::ActiveNearestSpans() ? "avx2" : "pixel step");
+    benchmark::AddCustomContext("nearest_spans", NearestSpansName());
     return true;
 }();
 
