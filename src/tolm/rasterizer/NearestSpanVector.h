@@ -143,8 +143,6 @@ requires(sizeof(typename Format::Pixel) == 2) [[gnu::always_inline]] inline __m2
     return Pack(format, color);
 }
 
-// A block's pixels in lanes: whole blocks with plain loads and stores, cheaper than the masked ones.
-
 // Each channel of the samples' colours (c x f) >> 8 kept to 8 bits, red and blue against the factors
 // paired in redBlue (red's in the high half), green against green's: the bits kept lie in the low 16 bits
 // of each product, which the 16-bit multiplies give for factors up to 65535.
