@@ -6,11 +6,13 @@ one, with its benchmarks repeated and interleaved at random (Google Benchmark's 
 its report as JSON; the page gives each benchmark's median and the ratios of ours to each reference. How
 benchmarks are named so that their figures land in the right row and column: bench/README.md.
 
-Usage: bench/report.py [--repetitions N] [--min-time SECONDS] [--kernels SET,...] [--no-build]
+Usage: bench/report.py [--repetitions N] [--min-time SECONDS] [--kernels SET,...] [--pin CPU] [--no-build]
                        [--keep] [--rewrite] [--preset PRESET] [--out FILE] [PROGRAM...]
 PROGRAM names programs to run (Blits or bench_Blits); without any, all of them run.
 --kernels runs the programs again with the game's blend kernels forced to each set named
 (QUENDARA_BLEND_KERNELS), a section of tables for each.
+--pin runs each program on that one logical processor at real-time priority (taskset, chrt; root only), so
+that a loaded machine moves its figures less: the other processes then wait for it, not it for them.
 Each run's report is kept in build/PRESET/bench/reports/: --keep keeps the tables of the programs not run
 this time from their last run, and --rewrite writes the page again from the reports, running nothing.
 """
@@ -76,6 +78,7 @@ def arguments():
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--min-time", type=float, default=0.2, help="seconds each repetition runs at least")
     parser.add_argument("--kernels", type=lambda text: [k for k in text.split(",") if k], default=[])
+    parser.add_argument("--pin", type=int, help="the logical processor to run each program on, at real-time priority")
     parser.add_argument("--no-build", action="store_true")
     parser.add_argument("--rewrite", action="store_true", help="write the page from the reports kept, running nothing")
     parser.add_argument("--keep", action="store_true", help="keep the other programs' tables of their last run")
@@ -113,6 +116,8 @@ def run(program, options, kernels):
                    "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true",
                    "--benchmark_min_time=%g" % options.min_time, "--benchmark_out_format=json",
                    "--benchmark_out=%s" % out]
+        if options.pin is not None:
+            command = ["taskset", "-c", str(options.pin), "chrt", "-f", "50", *command]
         if shutil.which("xvfb-run"):
             command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", *command]
         load_before = os.getloadavg()
@@ -127,7 +132,7 @@ def run(program, options, kernels):
     return {"program": program.name.removeprefix("bench_"), "kernels": kernels, "report": report,
             "when": when.strftime("%Y-%m-%d %H:%M"), "load": (load_before, load_after),
             "seconds": time.monotonic() - started, "repetitions": options.repetitions,
-            "min_time": options.min_time, "failed": finished.returncode != 0}
+            "min_time": options.min_time, "pinned": options.pin, "failed": finished.returncode != 0}
 
 
 # A benchmark's name, "case/side" or "case/side/more of the case", as the row and the column it goes in.
@@ -277,11 +282,13 @@ def heading_text(section, machine):
     if section["kernels"]:
         kernels = "forced to %s (QUENDARA_BLEND_KERNELS)" % section["kernels"]
     before, after = section["load"]
+    pinned = section.get("pinned")
+    placed = "" if pinned is None else ", on logical processor %d at real-time priority" % pinned
     return ("%s, %d logical processors (%s); blend kernels %s, nearest spans %s; %s, medians of %d repetitions "
-            "of at least %g s; load average %s before, %s after" % (
+            "of at least %g s%s; load average %s before, %s after" % (
                 model, count, " ".join(flags), kernels, context.get("nearest_spans", "not stated"),
-                section["when"], section["repetitions"], section["min_time"], "/".join("%.1f" % v for v in before),
-                "/".join("%.1f" % v for v in after)))
+                section["when"], section["repetitions"], section["min_time"], placed,
+                "/".join("%.1f" % v for v in before), "/".join("%.1f" % v for v in after)))
 
 
 def section_text(section, machine):
