@@ -220,6 +220,10 @@ void PresentOurs(benchmark::State& state, SurfaceLayout layout, const PresentSiz
     };
     const PresentedPicture pictures[2] = {pictureOf(scene.from), pictureOf(scene.to)};
     std::string error;
+    // A frame before the timing, as SDL's side paints its window once first: the first present into a new
+    // window touches the window's pixels for the first time, which on a virtual machine can cost a hundred
+    // times a present, and a benchmark whose first round runs long is timed on that round alone.
+    presenter->Present(pictures[1], {0, 0, FrameWidth, FrameHeight}, size.place, false, error);
     int frame = 0;
     Measure(state, scene, [&](Scene&) {
         presenter->Present(pictures[frame++ % 2], {0, 0, FrameWidth, FrameHeight}, size.place, false, error);
