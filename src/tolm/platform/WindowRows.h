@@ -1,9 +1,10 @@
 // Puts the area of an x8-8-8 or 16-bit picture into a rectangle of a 32-bit window's pixels with the row
 // kernels (ScaleKernels.h): copied where the sizes match, else scaled by the nearest pixel as
 // SDL_BlitScaled scales; 16-bit pixels are widened on the way, each channel's top bits repeated into its
-// low ones, so that a colour shows the same at every size. Given the rows the window shows now, it compares the picture
-// with them a run of source pixels at a time and writes only the runs that changed, reporting the window's rectangles
-// it wrote; the picture's rows also go to the picture's copyInto in the same pass.
+// low ones, so that a colour shows the same at every size. Given the rows the window shows now, it compares
+// the picture with them a run of source pixels at a time, in the picture's own layout, and writes only the
+// runs that changed, reporting the window's rectangles it wrote; the picture's rows also go to the
+// picture's copyInto in the same pass.
 #pragma once
 
 #include "platform/ScaleKernels.h"
@@ -23,6 +24,7 @@ struct WindowPixels
 class WindowRows
 {
 public:
+    // x8-8-8, and the 16-bit layouts without a palette.
     static bool Takes(SurfaceLayout layout);
     // The destination lies inside the window. With compare, picture.shown holds what the window shows at
     // the destination now, scaled the same way.
