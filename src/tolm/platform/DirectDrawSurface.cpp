@@ -6,6 +6,7 @@
 #include "platform/DirectDrawSeam.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -19,6 +20,22 @@ constexpr uint8_t kCanary = 0xA5;
 constexpr int32_t kRowPadding = 16;
 // No surface side beyond this: the memory would not be had anyway.
 constexpr int kLargestSide = 1 << 15;
+
+// Whether [from, to) holds nothing but the canary. Eight bytes at a time: every Unlock checks every row.
+bool OnlyCanary(const uint8_t* from, const uint8_t* to)
+{
+    constexpr uint64_t kCanaries = 0x0101010101010101u * kCanary;
+    uint64_t differences = 0;
+    for (; to - from >= 8; from += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof(word));
+        differences |= word ^ kCanaries;
+    }
+    for (; from < to; ++from) {
+        differences |= uint64_t(*from ^ kCanary);
+    }
+    return differences == 0;
+}
 
 } // namespace
 
@@ -109,11 +126,9 @@ void IDirectDrawSurface7::CheckCanaries()
     std::size_t rowBytes = std::size_t(width) * std::size_t(BytesPerPixel(layout));
     bool intact = true;
     auto check = [&intact](uint8_t* from, uint8_t* to) {
-        for (uint8_t* byte = from; byte < to; ++byte) {
-            if (*byte != kCanary) {
-                intact = false;
-                *byte = kCanary;
-            }
+        if (!OnlyCanary(from, to)) {
+            intact = false;
+            std::fill(from, to, kCanary);
         }
     };
     uint8_t* start = block.get();

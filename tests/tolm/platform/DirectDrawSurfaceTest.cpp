@@ -75,6 +75,41 @@ TEST_F(DirectDrawTest, WritesPastARowAreFoundAtUnlock)
     expectedViolations = 1;
 }
 
+TEST_F(DirectDrawTest, AByteWrittenAnywhereOutsideTheRowsIsFoundAndMended)
+{
+    // 5 pixels of 32 bits: 20 bytes a row, padded to a pitch of 48, so a row's padding ends in bytes that
+    // are not a whole word; the guard rows lie a pitch before the first row and after the last.
+    struct Place
+    {
+        const char* what;
+        std::ptrdiff_t offset;
+    };
+    const Place places[] = {
+        {"first byte past row 0", 20},
+        {"last byte of row 0's padding", 47},
+        {"middle of row 1's padding", 48 + 33},
+        {"first byte of the guard row above", -48},
+        {"last byte of the guard row above", -1},
+        {"last byte of the guard row below", 2 * 48 + 47},
+    };
+    int violations = 0;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        SurfaceRef surface = Make(5, 2, SurfaceLayout::Xrgb8888);
+        DDSURFACEDESC2 desc;
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT), DD_OK);
+        ASSERT_EQ(desc.pitch, 48);
+        static_cast<uint8_t*>(desc.surface)[place.offset] ^= 0x01;
+        surface->Unlock(nullptr);
+        EXPECT_EQ(DirectDrawSeam::CanaryViolations(), ++violations);
+
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT), DD_OK);
+        surface->Unlock(nullptr);
+        EXPECT_EQ(DirectDrawSeam::CanaryViolations(), violations) << "mended at the first Unlock";
+    }
+    expectedViolations = violations;
+}
+
 TEST_F(DirectDrawTest, EqualSizesCopyAndNothingOutsideTheRectangleChanges)
 {
     for (SurfaceLayout layout : kAllLayouts) {
