@@ -12,6 +12,8 @@ namespace {
 constexpr int kRun = kPresentRun;
 // Source rows whose changes are sent to the desktop as one rectangle.
 constexpr int kBand = 16;
+// Window pixels to a cache line.
+constexpr int kLinePixels = 64 / int(sizeof(uint32_t));
 
 // Per source index, the first destination index that shows it or one after it, then the end.
 std::vector<int32_t> FirstShowing(const std::vector<int32_t>& indices, int from, int step)
@@ -159,6 +161,18 @@ void WindowRows::Fill(uint32_t* dest, const uint8_t* source, int to, int toEnd, 
     }
 }
 
+// A streaming store writes a whole line without reading it; the plain stores a kernel makes either side of
+// the lines it streams read theirs from memory first, which for runs that start and end anywhere was a
+// third of the present's time. The pixels added are the frame's own.
+WindowRows::Run WindowRows::WholeLines(const uint32_t* row, Run columns, int width)
+{
+    auto intoLine = [row](int column) {
+        return int((reinterpret_cast<uintptr_t>(row + column) / sizeof(uint32_t)) % kLinePixels);
+    };
+    return {std::max(0, columns.from - intoLine(columns.from)),
+            std::min(width, columns.to + (kLinePixels - intoLine(columns.to)) % kLinePixels)};
+}
+
 WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint8_t* source, const uint8_t* shown,
                                      int y, const WindowPixels& window, const ScreenRect& destination)
 {
@@ -188,17 +202,18 @@ WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint
         }
         int first = run * kRun;
         int end = std::min(last * kRun, width);
-        int to = runStarts[std::size_t(run)];
-        int toEnd = runStarts[std::size_t(last)];
+        Run columns{runStarts[std::size_t(run)], runStarts[std::size_t(last)]};
         for (int row = rowStarts[std::size_t(y)]; row < rowStarts[std::size_t(y) + 1]; ++row) {
             uint8_t* start = window.pixels + std::size_t(destination.y + row) * std::size_t(window.pitch);
-            Fill(reinterpret_cast<uint32_t*>(start) + destination.x + to, source, to, toEnd, sameSize);
+            uint32_t* pixels = reinterpret_cast<uint32_t*>(start) + destination.x;
+            Run lines = WholeLines(pixels, columns, destination.width);
+            Fill(pixels + lines.from, source, lines.from, lines.to, sameSize);
+            written.from = std::min(written.from, lines.from);
+            written.to = std::max(written.to, lines.to);
         }
         if (keep && !keepAll) {
             Keep(picture, y, first, end, source);
         }
-        written.from = std::min(written.from, to);
-        written.to = std::max(written.to, toEnd);
         run = last;
     }
     return written;

@@ -3,8 +3,8 @@
 // SDL_BlitScaled scales; 16-bit pixels are widened on the way, each channel's top bits repeated into its
 // low ones, so that a colour shows the same at every size. Given the rows the window shows now, it compares
 // the picture with them a run of source pixels at a time, in the picture's own layout, and writes only the
-// runs that changed, reporting the window's rectangles it wrote; the picture's rows also go to the
-// picture's copyInto in the same pass.
+// runs that changed, in whole cache lines of the window, reporting the window's rectangles it wrote; the
+// picture's rows also go to the picture's copyInto in the same pass.
 #pragma once
 
 #include "platform/ScaleKernels.h"
@@ -45,6 +45,9 @@ private:
                  const WindowPixels& window, const ScreenRect& destination);
     // Window pixels [to, toEnd) of one row from the source row.
     void Fill(uint32_t* dest, const uint8_t* source, int to, int toEnd, bool sameSize);
+    // The destination's columns `columns` of a window row, whose first column is at `row`, widened to whole
+    // cache lines within the destination's width.
+    static Run WholeLines(const uint32_t* row, Run columns, int width);
     // The source row as 32-bit pixels: itself, or widened once into `wide`.
     const uint32_t* Wide(const uint8_t* source);
 

@@ -6,6 +6,7 @@
 #include "support/HeadlessVideo.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -279,4 +280,53 @@ TEST_F(ScreenPresenterTest, ASixteenBitFrameIsWrittenWhereItChangedUntilTheWindo
     ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 200, 100}, {0, 0, 200, 100}, false, error)) << error;
     EXPECT_EQ(ShownColour(*window, 150, 50), 0x0000FFu) << "after the desktop lost the window, all of it";
     EXPECT_EQ(ShownColour(*window, 10, 10), 0xFFFFFFu);
+}
+
+TEST_F(ScreenPresenterTest, AChangedRunIsWrittenInWholeCacheLinesOfTheWindowAndNothingElse)
+{
+    // A 160 x 40 picture twice its size at x = 4 of a 324 x 80 window: run 1 of the picture's row 5 (pixels
+    // 64 to 127) covers window columns 132 to 259 of rows 10 and 11.
+    auto window = Window::Create("Lines", {0, 0, 324, 80, false});
+    ASSERT_TRUE(window);
+    std::vector<uint32_t> pixels(std::size_t(160) * 40);
+    std::mt19937 random(11);
+    for (uint32_t& pixel : pixels) {
+        pixel = random() & 0xFFFFFF;
+    }
+    std::vector<uint32_t> front(pixels.size(), 0);
+    PresentedPicture picture{
+        reinterpret_cast<const uint8_t*>(pixels.data()), 160 * 4, 160, 40, SurfaceLayout::Xrgb8888, nullptr};
+    picture.copyInto = reinterpret_cast<uint8_t*>(front.data());
+    picture.copyPitch = 160 * 4;
+    const ScreenRect place{4, 0, 320, 80};
+    std::string error;
+    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 160, 40}, place, false, error)) << error;
+
+    SDL_Surface* shown = SDL_GetWindowSurface(window->SdlWindow());
+    auto row = [&](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch);
+    };
+    for (int y = 0; y < 80; ++y) {
+        std::fill(row(y), row(y) + 324, SDL_MapRGB(shown->format, 0x12, 0x34, 0x56));
+    }
+    pixels[5 * 160 + 70] ^= 0xFFFFFF;
+    picture.shown = picture.copyInto;
+    picture.shownPitch = 160 * 4;
+    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 160, 40}, place, false, error)) << error;
+
+    for (int y = 0; y < 80; ++y) {
+        int from = 0;
+        int to = 0;
+        if (y == 10 || y == 11) {
+            // A line is 64 bytes: 16 window pixels from an address that is a multiple of 64.
+            auto intoLine = [&](int x) { return int(reinterpret_cast<uintptr_t>(row(y) + x) % 64 / 4); };
+            from = std::max(4, 132 - intoLine(132));
+            to = std::min(324, 260 + (16 - intoLine(260)) % 16);
+        }
+        for (int x = 0; x < 324; ++x) {
+            uint32_t expected =
+                x >= from && x < to ? pixels[std::size_t(y / 2) * 160 + std::size_t(x - 4) / 2] : 0x123456;
+            ASSERT_EQ(ShownColour(*window, x, y), expected) << "at " << x << ", " << y;
+        }
+    }
 }
