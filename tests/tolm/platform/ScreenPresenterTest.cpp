@@ -284,49 +284,61 @@ TEST_F(ScreenPresenterTest, ASixteenBitFrameIsWrittenWhereItChangedUntilTheWindo
 
 TEST_F(ScreenPresenterTest, AChangedRunIsWrittenInWholeCacheLinesOfTheWindowAndNothingElse)
 {
-    // A 160 x 40 picture twice its size at x = 4 of a 324 x 80 window: run 1 of the picture's row 5 (pixels
-    // 64 to 127) covers window columns 132 to 259 of rows 10 and 11.
-    auto window = Window::Create("Lines", {0, 0, 324, 80, false});
-    ASSERT_TRUE(window);
-    std::vector<uint32_t> pixels(std::size_t(160) * 40);
-    std::mt19937 random(11);
-    for (uint32_t& pixel : pixels) {
-        pixel = random() & 0xFFFFFF;
-    }
-    std::vector<uint32_t> front(pixels.size(), 0);
-    PresentedPicture picture{
-        reinterpret_cast<const uint8_t*>(pixels.data()), 160 * 4, 160, 40, SurfaceLayout::Xrgb8888, nullptr};
-    picture.copyInto = reinterpret_cast<uint8_t*>(front.data());
-    picture.copyPitch = 160 * 4;
-    const ScreenRect place{4, 0, 320, 80};
-    std::string error;
-    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 160, 40}, place, false, error)) << error;
-
-    SDL_Surface* shown = SDL_GetWindowSurface(window->SdlWindow());
-    auto row = [&](int y) {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch);
+    // A 160 x 40 picture at x = 4 of a window, at its own size and twice it: run 1 of the picture's row 5
+    // (pixels 64 to 127) covers the window's columns `from` to `to` of rows `top` to `bottom`.
+    struct Case
+    {
+        int scale;
+        int from, to, top, bottom;
     };
-    for (int y = 0; y < 80; ++y) {
-        std::fill(row(y), row(y) + 324, SDL_MapRGB(shown->format, 0x12, 0x34, 0x56));
-    }
-    pixels[5 * 160 + 70] ^= 0xFFFFFF;
-    picture.shown = picture.copyInto;
-    picture.shownPitch = 160 * 4;
-    ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 160, 40}, place, false, error)) << error;
-
-    for (int y = 0; y < 80; ++y) {
-        int from = 0;
-        int to = 0;
-        if (y == 10 || y == 11) {
-            // A line is 64 bytes: 16 window pixels from an address that is a multiple of 64.
-            auto intoLine = [&](int x) { return int(reinterpret_cast<uintptr_t>(row(y) + x) % 64 / 4); };
-            from = std::max(4, 132 - intoLine(132));
-            to = std::min(324, 260 + (16 - intoLine(260)) % 16);
+    for (const Case& c : {Case{1, 68, 132, 5, 6}, Case{2, 132, 260, 10, 12}}) {
+        SCOPED_TRACE(c.scale);
+        const int width = 4 + 160 * c.scale;
+        const int height = 40 * c.scale;
+        auto window = Window::Create("Lines", {0, 0, width, height, false});
+        ASSERT_TRUE(window);
+        std::vector<uint32_t> pixels(std::size_t(160) * 40);
+        std::mt19937 random(11);
+        for (uint32_t& pixel : pixels) {
+            pixel = random() & 0xFFFFFF;
         }
-        for (int x = 0; x < 324; ++x) {
-            uint32_t expected =
-                x >= from && x < to ? pixels[std::size_t(y / 2) * 160 + std::size_t(x - 4) / 2] : 0x123456;
-            ASSERT_EQ(ShownColour(*window, x, y), expected) << "at " << x << ", " << y;
+        std::vector<uint32_t> front(pixels.size(), 0);
+        PresentedPicture picture{
+            reinterpret_cast<const uint8_t*>(pixels.data()), 160 * 4, 160, 40, SurfaceLayout::Xrgb8888, nullptr};
+        picture.copyInto = reinterpret_cast<uint8_t*>(front.data());
+        picture.copyPitch = 160 * 4;
+        const ScreenRect place{4, 0, width - 4, height};
+        std::string error;
+        ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 160, 40}, place, false, error)) << error;
+
+        SDL_Surface* shown = SDL_GetWindowSurface(window->SdlWindow());
+        auto row = [&](int y) {
+            return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch);
+        };
+        for (int y = 0; y < height; ++y) {
+            std::fill(row(y), row(y) + width, SDL_MapRGB(shown->format, 0x12, 0x34, 0x56));
+        }
+        pixels[5 * 160 + 70] ^= 0xFFFFFF;
+        picture.shown = picture.copyInto;
+        picture.shownPitch = 160 * 4;
+        ASSERT_TRUE(window->Presenter()->Present(picture, {0, 0, 160, 40}, place, false, error)) << error;
+
+        for (int y = 0; y < height; ++y) {
+            int from = 0;
+            int to = 0;
+            if (y >= c.top && y < c.bottom) {
+                // A line is 64 bytes: 16 window pixels from an address that is a multiple of 64.
+                auto intoLine = [&](int x) { return int(reinterpret_cast<uintptr_t>(row(y) + x) % 64 / 4); };
+                from = std::max(4, c.from - intoLine(c.from));
+                to = std::min(width, c.to + (16 - intoLine(c.to)) % 16);
+            }
+            for (int x = 0; x < width; ++x) {
+                uint32_t expected =
+                    x >= from && x < to
+                        ? pixels[std::size_t(y / c.scale) * 160 + std::size_t(x - 4) / std::size_t(c.scale)]
+                        : 0x123456;
+                ASSERT_EQ(ShownColour(*window, x, y), expected) << "at " << x << ", " << y;
+            }
         }
     }
 }
