@@ -162,8 +162,8 @@ void WindowRows::Fill(uint32_t* dest, const uint8_t* source, int to, int toEnd, 
 }
 
 // A streaming store writes a whole line without reading it; the plain stores a kernel makes either side of
-// the lines it streams read theirs from memory first, which for runs that start and end anywhere was a
-// third of the present's time. The pixels added are the frame's own.
+// the lines it streams read theirs from memory first, which for runs that start and end anywhere was an
+// eighth of the present's time. The pixels added are the frame's own.
 WindowRows::Run WindowRows::WholeLines(const uint32_t* row, Run columns, int width)
 {
     auto intoLine = [row](int column) {
