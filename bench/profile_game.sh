@@ -2,9 +2,13 @@
 # Profiles the game on a busy board with perf: the real program (the whole-program tests' harness, which
 # is GameApp driven by a script, its clock moving 10 ms per frame so that it draws flat out) on a private
 # X server of the given size, full screen or in a window, drawing in 2D, while the bonus tools and chains keep the board
-# exploding. Prints perf's top entries by their own share and with their callees.
-#   bench/profile_game.sh BUILD_FOLDER WIDTHxHEIGHT full|window [FRAMES] [OUT_FOLDER]
-# perf samples by the clock (cpu-clock): this machine's processor counters may be missing.
+# exploding. Prints perf's top entries by their own share and with their callees, and the present's share of
+# the game's processor time while it played (bench/present_share.py).
+#   [UNWIND=dwarf] bench/profile_game.sh BUILD_FOLDER WIDTHxHEIGHT full|window [FRAMES] [OUT_FOLDER]
+# perf samples by the clock (cpu-clock): this machine's processor counters may be missing. Stacks are
+# followed by frame pointers, which stop at libraries built without them (libc's system calls, Xlib's), so
+# the present's round trip to the X server goes uncounted; UNWIND=dwarf follows those calls too, with
+# fewer samples, as each carries a copy of the stack.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -38,8 +42,10 @@ printf "TolmRegistry 1\nkey \nvalue ScreenMode 4 %s\nvalue Is3D 4 00000000\nend\
     done
 } > "$work/script.txt"
 
+stacks=(-g)
+[ "${UNWIND:-}" = dwarf ] && stacks=(--call-graph dwarf,16384 -F 1000)
 run() {
-    perf record -e cpu-clock -g -o "$out/perf.data" -- "$build/tests/quendara_harness" --data "$work/game" \
+    perf record -e cpu-clock "${stacks[@]}" -o "$out/perf.data" -- "$build/tests/quendara_harness" --data "$work/game" \
         --home "$work/home" --state GameScreen --profile "buildings=30 hints=ffffffff,1f" \
         --script "$work/script.txt" > "$out/harness.txt" 2> "$out/harness.log"
 }
@@ -54,3 +60,6 @@ echo "== by own share ($out/self.txt)"
 head -n 25 "$out/self.txt"
 echo "== with callees ($out/children.txt)"
 head -n 40 "$out/children.txt"
+perf script -i "$out/perf.data" -F time,ip,sym,dso 2> /dev/null | "$here/bench/present_share.py" > "$out/present.txt"
+echo "== the present ($out/present.txt)"
+cat "$out/present.txt"
