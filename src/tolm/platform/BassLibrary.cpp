@@ -107,6 +107,17 @@ BassChannel* Find(BassState& state, BassHandle handle)
     return found == state.channels.end() ? Fail<BassChannel*>(kBassErrorHandle) : &found->second;
 }
 
+// `use` given the state and the channel of a handle, with the state locked; `none` when the handle has no
+// channel.
+template <typename Result, typename Use>
+Result WithChannel(BassHandle handle, Result none, Use use)
+{
+    BassState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    BassChannel* channel = Find(state, handle);
+    return channel ? use(state, *channel) : none;
+}
+
 void ApplyGain(const BassState& state, const BassChannel& channel)
 {
     const uint32_t global = channel.module ? state.musicVolume : state.streamVolume;
@@ -308,131 +319,99 @@ BassBool MusicFree(BassHandle handle)
 
 BassBool ChannelPlay(BassHandle handle, BassBool restart)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return 0;
-    }
-    channel->channel->Play(restart != 0);
-    return Succeed<BassBool>(1);
+    return WithChannel<BassBool>(handle, 0, [&](BassState&, BassChannel& channel) {
+        channel.channel->Play(restart != 0);
+        return Succeed<BassBool>(1);
+    });
 }
 
 BassBool ChannelStop(BassHandle handle)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return 0;
-    }
-    channel->channel->Stop();
-    return Succeed<BassBool>(1);
+    return WithChannel<BassBool>(handle, 0, [&](BassState&, BassChannel& channel) {
+        channel.channel->Stop();
+        return Succeed<BassBool>(1);
+    });
 }
 
 BassBool ChannelPause(BassHandle handle)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return 0;
-    }
-    if (channel->channel->GetState() != StreamChannel::State::Playing) {
-        return Fail<BassBool>(kBassErrorNotPlaying);
-    }
-    channel->channel->Pause();
-    return Succeed<BassBool>(1);
+    return WithChannel<BassBool>(handle, 0, [&](BassState&, BassChannel& channel) {
+        if (channel.channel->GetState() != StreamChannel::State::Playing) {
+            return Fail<BassBool>(kBassErrorNotPlaying);
+        }
+        channel.channel->Pause();
+        return Succeed<BassBool>(1);
+    });
 }
 
 uint32_t ChannelIsActive(BassHandle handle)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return kBassActiveStopped;
-    }
-    switch (channel->channel->GetState()) {
-    case StreamChannel::State::Playing:
-        return Succeed(kBassActivePlaying);
-    case StreamChannel::State::Paused:
-        return Succeed(kBassActivePaused);
-    case StreamChannel::State::Stopped:
-        break;
-    }
-    return Succeed(kBassActiveStopped);
+    return WithChannel<uint32_t>(handle, kBassActiveStopped, [&](BassState&, BassChannel& channel) {
+        switch (channel.channel->GetState()) {
+        case StreamChannel::State::Playing:
+            return Succeed(kBassActivePlaying);
+        case StreamChannel::State::Paused:
+            return Succeed(kBassActivePaused);
+        case StreamChannel::State::Stopped:
+            break;
+        }
+        return Succeed(kBassActiveStopped);
+    });
 }
 
 BassBool ChannelSetAttributes(BassHandle handle, int32_t frequency, int32_t volume, int32_t pan)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return 0;
-    }
-    if (frequency != kNoFrequencyChange || pan != kNoPanChange) {
-        return Fail<BassBool>(kBassErrorNotAvailable);
-    }
-    if (volume != kNoVolumeChange) {
-        channel->volume = uint32_t(std::clamp(volume, 0, 100));
-        ApplyGain(state, *channel);
-    }
-    return Succeed<BassBool>(1);
+    return WithChannel<BassBool>(handle, 0, [&](BassState& state, BassChannel& channel) {
+        if (frequency != kNoFrequencyChange || pan != kNoPanChange) {
+            return Fail<BassBool>(kBassErrorNotAvailable);
+        }
+        if (volume != kNoVolumeChange) {
+            channel.volume = uint32_t(std::clamp(volume, 0, 100));
+            ApplyGain(state, channel);
+        }
+        return Succeed<BassBool>(1);
+    });
 }
 
 BassBool ChannelSetFlags(BassHandle handle, uint32_t flags)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return 0;
-    }
-    ApplyFlags(*channel, flags);
-    return Succeed<BassBool>(1);
+    return WithChannel<BassBool>(handle, 0, [&](BassState&, BassChannel& channel) {
+        ApplyFlags(channel, flags);
+        return Succeed<BassBool>(1);
+    });
 }
 
 BassBool ChannelSetPosition(BassHandle handle, uint64_t position)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return 0;
-    }
-    // A module's order position lies in the low 32 bits, whatever the caller's sign widening put above.
-    const auto low = uint32_t(position);
-    const bool moved = channel->channel->Reposition([&](PcmSource& source) {
-        if (channel->module && (low & kBassMusicPosition)) {
-            return static_cast<ModuleSource&>(source).SeekOrder(int(low & 0xFFFF), int((low >> 16) & 0x7FFF));
-        }
-        return source.Seek(position / uint64_t(channel->frameBytes));
+    return WithChannel<BassBool>(handle, 0, [&](BassState&, BassChannel& channel) {
+        // A module's order position lies in the low 32 bits, whatever the caller's sign widening put above.
+        const auto low = uint32_t(position);
+        const bool moved = channel.channel->Reposition([&](PcmSource& source) {
+            if (channel.module && (low & kBassMusicPosition)) {
+                return static_cast<ModuleSource&>(source).SeekOrder(int(low & 0xFFFF), int((low >> 16) & 0x7FFF));
+            }
+            return source.Seek(position / uint64_t(channel.frameBytes));
+        });
+        return moved ? Succeed<BassBool>(1) : Fail<BassBool>(kBassErrorPosition);
     });
-    return moved ? Succeed<BassBool>(1) : Fail<BassBool>(kBassErrorPosition);
 }
 
 BassBool MusicSetAttribute(BassHandle handle, uint32_t attribute, uint32_t value)
 {
-    BassState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    BassChannel* channel = Find(state, handle);
-    if (!channel) {
-        return 0;
-    }
-    if (!channel->module) {
-        return Fail<BassBool>(kBassErrorHandle);
-    }
-    if (attribute != kBassMusicAttributeAmplify) {
-        return Fail<BassBool>(kBassErrorNotAvailable);
-    }
-    // 50 is the module as written; each halving or doubling is 6 dB, down to silence at 0.
-    const double factor = std::max(std::min(value, 100u), 1u) / 50.0;
-    const auto millibels = value == 0 ? -10000 : int32_t(std::lround(2000.0 * std::log10(factor)));
-    channel->channel->Adjust(
-        [millibels](PcmSource& source) { static_cast<ModuleSource&>(source).SetGainMillibels(millibels); });
-    return Succeed<BassBool>(1);
+    return WithChannel<BassBool>(handle, 0, [&](BassState&, BassChannel& channel) {
+        if (!channel.module) {
+            return Fail<BassBool>(kBassErrorHandle);
+        }
+        if (attribute != kBassMusicAttributeAmplify) {
+            return Fail<BassBool>(kBassErrorNotAvailable);
+        }
+        // 50 is the module as written; each halving or doubling is 6 dB, down to silence at 0.
+        const double factor = std::max(std::min(value, 100u), 1u) / 50.0;
+        const auto millibels = value == 0 ? -10000 : int32_t(std::lround(2000.0 * std::log10(factor)));
+        channel.channel->Adjust(
+            [millibels](PcmSource& source) { static_cast<ModuleSource&>(source).SetGainMillibels(millibels); });
+        return Succeed<BassBool>(1);
+    });
 }
 
 } // namespace

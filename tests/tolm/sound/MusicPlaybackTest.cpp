@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +206,40 @@ TEST_F(MusicPlaybackTest, ModulesPlayFromTheOrderAsked)
 
     temp.Write("broken.xm", "Extended Module: but nothing after it");
     EXPECT_FALSE(music->LoadMusic(3, "broken.xm"));
+}
+
+// Every call on a channel, given a handle that names none, fails and says so through BASS_ErrorGetCode,
+// whatever it would have done to a channel.
+TEST_F(MusicPlaybackTest, BassCallsOnAHandleWithoutAChannelFailWithTheHandleError)
+{
+    Tolm::BASS_INSTANCE* bass = Tolm::LoadBassLibrary();
+    ASSERT_NE(bass, nullptr);
+    constexpr Platform::BassHandle kNone = 4242;
+    constexpr int32_t kBassErrorHandle = 5;
+    const struct
+    {
+        const char* call;
+        std::function<uint32_t()> make;
+    } calls[] = {
+        {"BASS_ChannelPlay", [&] { return uint32_t(bass->BASS_ChannelPlay(kNone, 1)); }},
+        {"BASS_ChannelStop", [&] { return uint32_t(bass->BASS_ChannelStop(kNone)); }},
+        {"BASS_ChannelPause", [&] { return uint32_t(bass->BASS_ChannelPause(kNone)); }},
+        {"BASS_ChannelIsActive (BASS_ACTIVE_STOPPED)", [&] { return bass->BASS_ChannelIsActive(kNone); }},
+        {"BASS_ChannelSetAttributes", [&] { return uint32_t(bass->BASS_ChannelSetAttributes(kNone, -1, 50, -101)); }},
+        {"BASS_ChannelSetFlags", [&] { return uint32_t(bass->BASS_ChannelSetFlags(kNone, 0)); }},
+        {"BASS_ChannelSetPosition", [&] { return uint32_t(bass->BASS_ChannelSetPosition(kNone, 0)); }},
+        {"BASS_MusicSetAttribute", [&] { return uint32_t(bass->BASS_MusicSetAttribute(kNone, 0, 50)); }},
+        {"BASS_StreamFree", [&] { return uint32_t(bass->BASS_StreamFree(kNone)); }},
+        {"BASS_MusicFree", [&] { return uint32_t(bass->BASS_MusicFree(kNone)); }},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.call);
+        bass->BASS_GetConfig(0);
+        ASSERT_EQ(bass->BASS_ErrorGetCode(), 0) << "a call that succeeds clears the error";
+        EXPECT_EQ(call.make(), 0u);
+        EXPECT_EQ(bass->BASS_ErrorGetCode(), kBassErrorHandle);
+    }
+    Tolm::FreeBassLibrary();
 }
 
 TEST_F(MusicPlaybackTest, FmodPlaysModulesAndFadesThem)
