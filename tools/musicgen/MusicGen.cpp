@@ -49,21 +49,16 @@
 #include "AudioFiles.h"
 #include "Mixdown.h"
 #include "OggVorbisEncoder.h"
+#include "RecipeFiles.h"
 #include "Score.h"
 #include "VoiceRecipes.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <tinyxml.h>
 
 namespace {
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "musicgen: %s\n", message.c_str());
-    return 1;
-}
 
 bool WriteMusic(const MusicGen::Score& score, const std::string& folder, bool wave)
 {
@@ -85,26 +80,13 @@ bool WriteMusic(const MusicGen::Score& score, const std::string& folder, bool wa
 
 int main(int argc, char** argv)
 {
-    int first = 1;
-    const bool wave = argc > 1 && std::strcmp(argv[1], "--wav") == 0;
-    first += wave ? 1 : 0;
-    if (argc < first + 2) {
-        return Fail("usage: musicgen [--wav] OUTPUT_FOLDER RECIPE.xml...");
-    }
-    const std::string folder = argv[first];
-    for (int i = first + 1; i < argc; ++i) {
-        TiXmlDocument document(argv[i]);
-        if (!document.LoadFile() || !document.RootElement() || document.RootElement()->ValueStr() != "music") {
-            return Fail(std::string(argv[i]) + ": not a <music> recipe file");
-        }
-        try {
-            const MusicGen::Score score = MusicGen::ReadScore(*document.RootElement());
+    return Synth::RunRecipeFiles(
+        argc, argv, "musicgen", "music",
+        [](const TiXmlElement& recipe, const std::string& folder, bool wave) -> std::optional<std::string> {
+            const MusicGen::Score score = MusicGen::ReadScore(recipe);
             if (!WriteMusic(score, folder, wave)) {
-                return Fail("cannot write " + score.file);
+                return score.file;
             }
-        } catch (const Synth::RecipeError& error) {
-            return Fail(std::string(argv[i]) + " " + error.what());
-        }
-    }
-    return 0;
+            return std::nullopt;
+        });
 }

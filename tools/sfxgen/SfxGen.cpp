@@ -28,24 +28,19 @@
 // <reverb mix="0.2" size="0.5" damping="0.5"/>.
 #include "AudioFiles.h"
 #include "OggVorbisEncoder.h"
+#include "RecipeFiles.h"
 #include "Synth.h"
 #include "VoiceRecipes.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <tinyxml.h>
 
 namespace {
 
 using namespace Synth;
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "sfxgen: %s\n", message.c_str());
-    return 1;
-}
 
 Sound ReadSound(const TiXmlElement& element, const std::string& file, double seriesNote)
 {
@@ -121,27 +116,14 @@ bool WriteSound(const Sound& sound, const std::string& folder, bool wave)
 
 int main(int argc, char** argv)
 {
-    int first = 1;
-    const bool wave = argc > 1 && std::strcmp(argv[1], "--wav") == 0;
-    first += wave ? 1 : 0;
-    if (argc < first + 2) {
-        return Fail("usage: sfxgen [--wav] OUTPUT_FOLDER RECIPE.xml...");
-    }
-    const std::string folder = argv[first];
-    for (int i = first + 1; i < argc; ++i) {
-        TiXmlDocument document(argv[i]);
-        if (!document.LoadFile() || !document.RootElement() || document.RootElement()->ValueStr() != "sounds") {
-            return Fail(std::string(argv[i]) + ": not a <sounds> recipe file");
-        }
-        try {
-            for (const Sound& sound : ReadRecipes(*document.RootElement())) {
+    return RunRecipeFiles(
+        argc, argv, "sfxgen", "sounds",
+        [](const TiXmlElement& recipes, const std::string& folder, bool wave) -> std::optional<std::string> {
+            for (const Sound& sound : ReadRecipes(recipes)) {
                 if (!WriteSound(sound, folder, wave)) {
-                    return Fail("cannot write " + sound.file);
+                    return sound.file;
                 }
             }
-        } catch (const RecipeError& error) {
-            return Fail(std::string(argv[i]) + " " + error.what());
-        }
-    }
-    return 0;
+            return std::nullopt;
+        });
 }
