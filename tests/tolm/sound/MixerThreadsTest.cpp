@@ -3,6 +3,7 @@
 #include "SoundFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -20,9 +21,12 @@ TEST_F(MixerThreadsTest, MainThreadPlaysWhileTheCallbackMixes)
     std::atomic<int> blocks{0};
     std::thread callback([&] {
         std::vector<int16_t> out(2 * 256);
+        // A device asks for a block a period, as this does: a loop taking the lock back the moment it let
+        // go could starve the main thread for as long as it liked, which std::mutex does not prevent.
         while (!done) {
             mixer.Render(out.data(), 256);
             ++blocks;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     });
     for (int i = 0; i < 2000; ++i) {
