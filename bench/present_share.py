@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Reads `perf script -F time,ip,sym` of a game profile on standard input and prints the present's share of
-the game's processor time while it played, and the functions of the program and its libraries that the present's time was spent in (a system call's time
-goes to the function that made it).
+"""Reads `perf script -F time,ip,sym,dso` of a game profile on standard input and prints the present's share
+of the game's processor time while it played, and the functions of the program and its libraries that the
+present's time was spent in (a system call's time goes to the function that made it).
 
 The present is every sample with TolmAppBase::PresentScreen in its stack. Play is the span from the
 first such sample to the last: the loading before it is not the frames' work. Every sample of the game's
