@@ -162,7 +162,7 @@ typed() {
     picture_holds_still "$details" &&
         [ "$(pictures_differ_by "$work/untyped.png" "$work/drawn.png")" -gt 0 ]
 }
-wait_until 30 typed || fail "the typed words did not show in the details window"
+wait_until 30 typed || fail "the typed words did not show in the details window: $(tail -n 20 "$work/run.log")"
 x_query import -window "$details" "$3/tests/crash_details.png"
 click "$details" 100 280
 wait_until 60 test -s "$work/request.txt" || fail "the server received nothing"

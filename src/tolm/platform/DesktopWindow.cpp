@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <atomic>
 
 namespace Platform {
@@ -15,10 +16,24 @@ std::atomic<Display*> preparedConnection{nullptr};
 
 XErrorHandler handlerBeforeTrap = nullptr;
 bool trapCaught = false;
+XErrorHandler handlerBeforePassing = nullptr;
 
-int CatchDesktopError(Display*, XErrorEvent*)
+bool SentToAGoneWindow(const XErrorEvent& error)
 {
-    trapCaught = true;
+    return error.request_code == X_SendEvent && error.error_code == BadWindow;
+}
+
+int PassOverGoneWindows(Display* display, XErrorEvent* error)
+{
+    if (SentToAGoneWindow(*error) || !handlerBeforePassing) {
+        return 0;
+    }
+    return handlerBeforePassing(display, error);
+}
+
+int CatchDesktopError(Display*, XErrorEvent* error)
+{
+    trapCaught = trapCaught || !SentToAGoneWindow(*error);
     return 0;
 }
 
@@ -42,6 +57,13 @@ uint64_t DesktopIdOf(SDL_Window* window)
         return 0;
     }
     return uint64_t(info.info.x11.window);
+}
+
+void PassOverEventsToGoneWindows()
+{
+    if (!handlerBeforePassing) {
+        handlerBeforePassing = XSetErrorHandler(PassOverGoneWindows);
+    }
 }
 
 DesktopErrorTrap::DesktopErrorTrap()

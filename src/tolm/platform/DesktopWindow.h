@@ -1,5 +1,6 @@
 // The desktop's windows as X11 knows them, apart from SDL: a window's number, taking a window off the
-// screen from a connection to the desktop of its own, and X11 errors caught while OpenGL is set up.
+// screen from a connection to the desktop of its own, X11 errors caught while OpenGL is set up, and the
+// errors that must not end the program.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,15 @@ bool PrepareDesktopConnection();
 // included. An error, such as a window that is gone, comes back to nobody. False when no connection
 // was prepared.
 bool WithdrawDesktopWindow(uint64_t desktopId);
+
+// From here on, an X11 error that an event sent to a window that has gone brings passes, instead of
+// ending the program as Xlib's own handler does; every other error goes on to that handler. Such an event
+// reaches nobody, and says nothing of the program: SDL wakes its wait for events by sending its window an
+// event on a connection of its own, where the window's end on SDL's main connection can overtake it, and
+// it answers a paste with an event to the asking window, which may have gone. Called before SDL's video
+// starts, so that SDL's handler, which puts back the desktop's mode and hands each error on, hands it
+// here; once is enough.
+void PassOverEventsToGoneWindows();
 
 // X11 errors caught while it lives, instead of ending the program: a broken OpenGL driver answers the
 // making of a context with an error, which Xlib's own handler reports by ending the process. Main

@@ -4,6 +4,7 @@
 #include "platform/VideoSystem.h"
 
 #include "platform/Cursor.h"
+#include "platform/DesktopWindow.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -101,6 +102,7 @@ bool InitVideo()
 {
     if (state == VideoState::NotStarted) {
         videoThread = std::this_thread::get_id();
+        PassOverEventsToGoneWindows();
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // A window surface is the window's own pixels, never a texture of SDL's renderer: that would take

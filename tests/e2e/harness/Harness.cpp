@@ -75,6 +75,9 @@
 //   crash-beside-busy-loop    the same on a thread of its own while the main loop is held busy for good
 //   crash-heap-locked         a fault on the main thread inside the C library's heap, its lock held
 //   crash-display-locked      a fault on the main thread inside Xlib, the window's display locked
+//   send-to-gone-window       an event sent to a window that has gone, from a display connection apart from
+//                             the one the window ended on, and the server's error for it read; the run
+//                             fails where the program is not on X11
 // Input is handed to SDL's event queue, so it travels the program's own way: the window procedure, the
 // message queue, the widget manager. What a command causes happens in the updates after it: "click"
 // then "wait 1" sees the click handled. A click that opens a modal window goes on running the script
@@ -94,6 +97,7 @@
 //
 // Exit code: 0 when the script ran through, 1 when a command failed, 2 for bad options or a bad script.
 #include "Gallery.h"
+#include "GoneWindow.h"
 #include "Script.h"
 #include "ShownWindows.h"
 #include "TitleState.h"
@@ -563,6 +567,7 @@ public:
         FaultWithTheDisplayLocked(SDL_GetWindowFromID(WindowId()));
         Crash();
     }
+    bool SendToAGoneWindow() override { return ::SendToAGoneWindow(); }
 
 private:
     // Draws while the logic stands still, not counting a wait for the real loading thread to catch up

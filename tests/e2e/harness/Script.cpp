@@ -39,6 +39,7 @@ const std::map<std::string, Shape> kCommands = {
     {"echo", {0, -1}},
     {"crash-heap-locked", {0, 0}},
     {"crash-display-locked", {0, 0}},
+    {"send-to-gone-window", {0, 0}},
 };
 
 // The longest an "until" waits when it names no limit.
@@ -247,6 +248,10 @@ bool ScriptRunner::Run(const Command& command)
         target.CrashWithTheHeapLocked();
     } else if (name == "crash-display-locked") {
         target.CrashWithTheDisplayLocked();
+    } else if (name == "send-to-gone-window") {
+        if (!target.SendToAGoneWindow()) {
+            Fail(command, "the program does not run on X11");
+        }
     } else if (name == "quit") {
         ended = true;
         target.Quit();

@@ -56,6 +56,8 @@ public:
     // A fault on the main thread inside an Xlib call on the window's display connection, with its lock
     // held.
     virtual void CrashWithTheDisplayLocked() = 0;
+    // An event sent to a window that has gone (GoneWindow.h); false where the program is not on X11.
+    virtual bool SendToAGoneWindow() = 0;
 };
 
 class ScriptRunner
