@@ -1,7 +1,5 @@
 #include "GoneWindow.h"
 
-#include "platform/DesktopWindow.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -15,7 +13,7 @@ bool SendToAGoneWindow()
         SDL_DestroyWindow(window);
         return false;
     }
-    ::Window gone = ::Window(Platform::DesktopIdOf(window));
+    ::Window gone = info.info.x11.window;
     SDL_DestroyWindow(window);
     // The window's end is answered before the event is sent: the event always comes too late.
     XSync(info.info.x11.display, False);
