@@ -249,6 +249,14 @@ wait_for_window() {
     wait_until "${2:-60}" visible_window "$1"
 }
 
+# Starts the command in the background in a session of its own and adds it to pids, for a test that stops
+# it: a stopped process in the test's own process group gets SIGHUP from the kernel, and ends, when that
+# group loses its last parent in another group (the shell that started the tests ending while they run).
+start_apart() {
+    setsid "$@" &
+    pids+=($!)
+}
+
 # Whether the process has ended.
 has_ended() {
     ! kill -0 "$1" 2> /dev/null

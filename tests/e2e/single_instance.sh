@@ -7,8 +7,7 @@ run_under_xvfb "$@"
 program=$1
 make_workspace
 
-"$program" 2> "$work/first.log" &
-pids+=($!)
+start_apart "$program" 2> "$work/first.log"
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no window"
 status=0
 timeout "$(limit 120)" "$program" 2> "$work/second.log" || status=$?

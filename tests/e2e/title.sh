@@ -45,8 +45,7 @@ pixel_passes() {
     "$3" "$pixel"
 }
 
-"$work/program/quendara" 2> "$work/run.log" &
-pids+=($!)
+start_apart "$work/program/quendara" 2> "$work/run.log"
 wait_for_window "Quendara v.1.3" > /dev/null || fail "no window"
 # The publisher's teal emblem in the middle of the first splash, black around it.
 shown() {
