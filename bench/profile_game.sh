@@ -63,3 +63,6 @@ head -n 40 "$out/children.txt"
 perf script -i "$out/perf.data" -F time,ip,sym,dso 2> /dev/null | "$here/bench/present_share.py" > "$out/present.txt"
 echo "== the present ($out/present.txt)"
 cat "$out/present.txt"
+if grep -q "wrote outside the area it told" "$out/harness.log"; then
+    echo "WARNING: a drawing call wrote outside the area it told the present ($out/harness.log)"
+fi

@@ -226,6 +226,9 @@ bool DDImage::ConvertIntoSurface(const uint32_t* pixels)
             }
         }
     }
+    if (Platform::DrawnAreas* drawn = DrawnInto()) {
+        drawn->NoteUnknown();
+    }
     if (hasTransparency) {
         DDCOLORKEY colourKey{*key, *key};
         surface->SetColorKey(DDCKEY_SRCBLT, &colourKey);
@@ -269,6 +272,7 @@ bool DDImage::PrepareSurface()
 
 void DDImage::DiscardMemoryCopies()
 {
+    NoteContentChanged();
     bits.reset();
     FreePalette();
     nativeBits.reset();
@@ -296,6 +300,7 @@ bool DDImage::LockSurface()
             lockDesc.surface = nullptr;
             return false;
         }
+        surface->TellDrawing();
         surfaceLocked = true;
     }
     ++lockCount;
@@ -333,6 +338,7 @@ void DDImage::ResumeSurfaceLock()
         lockDesc.surface = nullptr;
         return;
     }
+    surface->TellDrawing();
     surfaceLocked = true;
 }
 
@@ -493,6 +499,7 @@ bool DDImage::FillPolygonAccelerated(const int* pointCoords, int pointCount, con
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
+    NoteDrawn(DrawnCall::FillRect, rect, rect, color, drawMode);
     if (IsOn3DTarget()) {
         Display3D().FillRect(rect, color, drawMode);
         return;
@@ -530,6 +537,7 @@ std::optional<Rect> LineAsRect(double x1, double y1, double x2, double y2)
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
+    NoteDrawn(DrawnCall::DrawLine, DrawnArea::OfLine(x1, y1, x2, y2), x1, y1, x2, y2, color, drawMode);
     if (IsOn3DTarget()) {
         Display3D().DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -553,6 +561,7 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 // The 3D path has no anti-aliased line.
 void DDImage::DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
+    NoteDrawn(DrawnCall::DrawLineSmooth, DrawnArea::OfLine(x1, y1, x2, y2), x1, y1, x2, y2, color, drawMode);
     if (IsOn3DTarget()) {
         Display3D().DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -575,6 +584,8 @@ void DDImage::DrawLineSmooth(double x1, double y1, double x2, double y2, const C
 
 void DDImage::Blit(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode)
 {
+    NoteDrawn(DrawnCall::Blit, Rect(x, y, sourceRect.width, sourceRect.height), source, x, y, sourceRect, color,
+              drawMode);
     UpdateAlphaFlags();
     if (IsOn3DTarget()) {
         auto* memorySource = dynamic_cast<MemoryImage*>(source);

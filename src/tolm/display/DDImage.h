@@ -9,6 +9,8 @@
 // locks and unlocks, so a whole frame shares one lock.
 #pragma once
 
+#include "display/DrawnArea.h"
+#include "display/DrawnCall.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SurfaceTextImage.h"
 #include "platform/DirectDraw.h"
@@ -121,6 +123,19 @@ public:
     Platform::DDSURFACEDESC2 lockDesc;
 
 private:
+    // Tells the surface, when it follows what is drawn into it, what a call may write: the call's kind and
+    // every argument that decides its pixels.
+    template <typename... Values>
+    void NoteDrawn(DrawnCall::Kind kind, const Rect& area, const Values&... values)
+    {
+        if (Platform::DrawnAreas* drawn = DrawnInto()) {
+            drawn->Note(DrawnCall(kind).Add(values...).Print(), {area.x, area.y, area.width, area.height});
+        }
+    }
+    Platform::DrawnAreas* DrawnInto() const { return surface ? surface->Drawn() : nullptr; }
+    // The spans' coverage goes into the fingerprint where the spans lie on the image, as the fill reads it.
+    void NoteSpansWithCoverage(const FillSpan* spans, int count, const Color& color, int drawMode,
+                               const unsigned char* coverage, int coverageX, int coverageY, int coveragePitch);
     // Whether the draw goes into the memory pixels (after the alpha flags are brought up to date).
     bool DrawsInMemory();
     bool IsOn3DTarget() const;

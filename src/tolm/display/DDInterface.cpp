@@ -445,7 +445,12 @@ void DDInterface::SelectDrawSurface(bool videoMemory)
     }
     screenImage.reset();
     screenImage = std::make_unique<DDImage>(this);
-    screenImage->AttachSurface(videoMemoryDrawing ? backBuffer : drawSurface);
+    IDirectDrawSurface* drawnInto = videoMemoryDrawing ? backBuffer : drawSurface;
+    // The present then compares only the parts of a frame not drawn as in the frames before.
+    if (drawnInto) {
+        drawnInto->FollowDrawing();
+    }
+    screenImage->AttachSurface(drawnInto);
     screenImage->noReadBack = videoMemoryDrawing;
     screenImage->videoMemory = videoMemoryDrawing;
     screenImage->ForceAlphaFlags(false, false);

@@ -515,6 +515,8 @@ void DDImage::BlitMirrorAdditive(Image* source, int x, int y, const Rect& source
 // mode draw.
 void DDImage::BlitMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode)
 {
+    NoteDrawn(DrawnCall::BlitMirror, Rect(x, y, sourceRect.width, sourceRect.height), source, x, y, sourceRect, color,
+              drawMode);
     if (IsOn3DTarget()) {
         if (auto* memorySource = dynamic_cast<MemoryImage*>(source)) {
             Display3D().BlitMirror(*memorySource, float(x), float(y), sourceRect, color, drawMode, false);
@@ -536,6 +538,8 @@ void DDImage::BlitMirror(Image* source, int x, int y, const Rect& sourceRect, co
 void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clipRect,
                          const Color& color, int drawMode, const Rect& sourceRect, bool bilinear)
 {
+    NoteDrawn(DrawnCall::BlitMatrix, DrawnArea::OfMatrix(x, y, matrix, sourceRect).Intersection(clipRect), source, x, y,
+              matrix, clipRect, color, drawMode, sourceRect, bilinear);
     if (IsOn3DTarget()) {
         if (auto* memorySource = dynamic_cast<MemoryImage*>(source)) {
             Display3D().BlitTransformed(*memorySource, &clipRect, color, drawMode, sourceRect, matrix, bilinear, x, y,
@@ -556,6 +560,13 @@ void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3& matrix,
 void DDImage::BlitTexturedTriangles(Image* source, const TexVertex* vertices, int triangleCount, const Rect& clipRect,
                                     const Color& color, int drawMode, float offsetX, float offsetY, bool bilinear)
 {
+    if (Platform::DrawnAreas* drawn = DrawnInto(); drawn && vertices && triangleCount > 0) {
+        DrawnCall call(DrawnCall::BlitTexturedTriangles);
+        call.Add(source, clipRect, color, drawMode, offsetX, offsetY, bilinear);
+        call.AddBytes(vertices, sizeof(TexVertex) * 3 * std::size_t(triangleCount));
+        Rect area = DrawnArea::OfTriangles(vertices, triangleCount, offsetX, offsetY).Intersection(clipRect);
+        drawn->Note(call.Print(), {area.x, area.y, area.width, area.height});
+    }
     if (IsOn3DTarget()) {
         if (auto* memorySource = dynamic_cast<MemoryImage*>(source)) {
             Display3D().DrawTrianglesTextured(vertices, triangleCount, color, drawMode, *memorySource, offsetX, offsetY,

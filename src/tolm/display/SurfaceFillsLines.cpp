@@ -317,6 +317,27 @@ void DDImage::DrawLineAntiAliasedNormal(double x1, double y1, double x2, double 
     });
 }
 
+void DDImage::NoteSpansWithCoverage(const FillSpan* spans, int count, const Color& color, int drawMode,
+                                    const unsigned char* coverage, int coverageX, int coverageY, int coveragePitch)
+{
+    Platform::DrawnAreas* drawn = DrawnInto();
+    if (!drawn) {
+        return;
+    }
+    DrawnCall call(DrawnCall::FillSpansWithCoverage);
+    call.Add(color, drawMode);
+    for (int i = 0; i < count; ++i) {
+        Rect row = ClipToImage(Rect(spans[i].x, spans[i].y, spans[i].width, 1), *this);
+        call.Add(row);
+        if (!IsEmpty(row)) {
+            call.AddBytes(coverage + std::ptrdiff_t(row.y - coverageY) * coveragePitch + (row.x - coverageX),
+                          std::size_t(row.width));
+        }
+    }
+    Rect area = DrawnArea::OfSpans(spans, count);
+    drawn->Note(call.Print(), {area.x, area.y, area.width, area.height});
+}
+
 // Nothing: on a surface an anti-aliased line draws only in normal mode.
 void DDImage::DrawLineAntiAliasedAdditive(double, double, double, double, const Color&) {}
 
@@ -327,6 +348,7 @@ void DDImage::FillSpansWithCoverage(const FillSpan* spans, int count, const Colo
     if (count <= 0 || !spans || !coverage) {
         return;
     }
+    NoteSpansWithCoverage(spans, count, color, drawMode, coverage, coverageX, coverageY, coveragePitch);
     if (!display) {
         MemoryImage::FillSpansWithCoverage(spans, count, color, drawMode, coverage, coverageX, coverageY, coveragePitch,
                                            unused);

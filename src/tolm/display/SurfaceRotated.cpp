@@ -254,6 +254,9 @@ void DrawOnSurface(const LockedSurface& surface, const RotatedPlan& plan, const 
 void DDImage::BlitRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clipRect,
                           const Color& color, int drawMode, double angle, float centerX, float centerY)
 {
+    NoteDrawn(DrawnCall::BlitRotated,
+              DrawnArea::OfRotated(x, y, sourceRect, angle, centerX, centerY).Intersection(clipRect), source, x, y,
+              sourceRect, clipRect, color, drawMode, angle, centerX, centerY);
     if (noReadBack) {
         return;
     }

@@ -245,6 +245,8 @@ void StretchThroughWords(DDImage& image, MemoryImage& source, const Rect& dest, 
 void DDImage::StretchBlit(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
                           const Color& color, int drawMode, bool fast)
 {
+    NoteDrawn(DrawnCall::StretchBlit, destRect.Intersection(clipRect), source, destRect, sourceRect, clipRect, color,
+              drawMode, fast);
     UpdateAlphaFlags();
     auto* memorySource = dynamic_cast<MemoryImage*>(source);
     if (IsOn3DTarget()) {
@@ -285,6 +287,8 @@ void DDImage::StretchBlit(Image* source, const Rect& destRect, const Rect& sourc
 void DDImage::StretchBlitMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clipRect,
                                 const Color& color, int drawMode, bool fast)
 {
+    NoteDrawn(DrawnCall::StretchBlitMirror, destRect.Intersection(clipRect), source, destRect, sourceRect, clipRect,
+              color, drawMode, fast);
     UpdateAlphaFlags();
     if (IsOn3DTarget()) {
         auto* memorySource = dynamic_cast<MemoryImage*>(source);

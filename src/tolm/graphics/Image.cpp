@@ -1,10 +1,27 @@
 #include "graphics/Image.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Tolm {
 
-Image::Image() = default;
+namespace {
+
+// Images are made on the loading thread too.
+uint64_t NextContentStamp()
+{
+    static std::atomic<uint64_t> stamps{0};
+    return ++stamps;
+}
+
+} // namespace
+
+Image::Image() : contentStamp(NextContentStamp()) {}
+
+void Image::NoteContentChanged()
+{
+    contentStamp = NextContentStamp();
+}
 
 Image::~Image() = default;
 

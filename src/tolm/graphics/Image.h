@@ -8,6 +8,7 @@
 #include "core/TexVertex.h"
 #include "graphics/ImageAnimation.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,15 @@ public:
     // Frame n lies in column n mod numCols and row n div numCols.
     Rect GetFrameRect(int frame) const;
     void CopyFrameLayout(const Image& other);
+
+    // A number no other image, and no other contents of this one, ever had: a drawing call that reads the
+    // image is told apart by it from the same call on other pixels.
+    uint64_t ContentStamp() const { return contentStamp; }
+    // The pixels, or how they are drawn, may have changed.
+    void NoteContentChanged();
+
+private:
+    uint64_t contentStamp;
 };
 
 // The empty image a drawing context without a destination draws on: every operation on it does nothing.

@@ -152,6 +152,7 @@ void MemoryImage::Clear()
 
 void MemoryImage::NoteBitsChanged()
 {
+    NoteContentChanged();
     ++bitsChangedCount;
     bitsChanged = true;
     nativeBits.reset();
@@ -189,6 +190,7 @@ void MemoryImage::ForceAlphaFlags(bool transparency, bool partialAlpha)
     alphaFlagsForced = true;
     hasTransparency = transparency;
     hasPartialAlpha = partialAlpha;
+    NoteContentChanged();
 }
 
 void MemoryImage::SetFrequentUpdates(bool on)

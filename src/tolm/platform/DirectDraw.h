@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/DirectDrawTypes.h"
+#include "platform/DrawnAreas.h"
 #include "platform/Library.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/SurfaceLayout.h"
@@ -160,6 +161,15 @@ public:
     SurfaceHolder* Holder() const { return holder.load(); }
     void MarkHeldNewer() { heldNewer = true; }
 
+    // Begins following what is drawn into the surface between presents (DrawnAreas.h). Whoever draws into
+    // it through a lock tells the areas; the surface's own writes (blits, a device context, a held
+    // picture taken back) tell themselves.
+    void FollowDrawing();
+    DrawnAreas* Drawn() const { return drawnAreas.get(); }
+    // The holder of the lock tells Drawn() every write it makes through it; otherwise its unlock counts
+    // the whole surface as drawn anew.
+    void TellDrawing() { lockTold = true; }
+
 private:
     friend class IDirectDraw7;
     friend class DeviceContext;
@@ -203,8 +213,12 @@ private:
                      const DDCOLORKEY* key);
     PresentedPicture Picture() const
     {
-        return {Pixels(), pitch, width, height, layout, palette ? palette->Entries() : nullptr};
+        PresentedPicture picture{Pixels(), pitch, width, height, layout, palette ? palette->Entries() : nullptr};
+        picture.drawn = drawnAreas.get();
+        return picture;
     }
+    // The area's pixels changed by no drawing call anyone told.
+    void NoteWrite(const RECT& area);
 
     IDirectDraw7* owner;
     int width;
@@ -217,6 +231,7 @@ private:
     std::atomic<bool> locked{false};
     std::atomic<bool> lost{false};
     uint32_t lockFlags = 0;
+    bool lockTold = false;
     std::atomic<SurfaceHolder*> holder{nullptr};
     std::atomic<bool> heldNewer{false};
     std::atomic<uint64_t> memoryChanges{0};
@@ -246,6 +261,7 @@ private:
     uint64_t shownChanges = ~uint64_t(0);
     // During a flip's present: the rows the window showed, now the back buffer's, or null.
     const uint8_t* flippedShown = nullptr;
+    std::unique_ptr<DrawnAreas> drawnAreas;
 };
 using IDirectDrawSurface = IDirectDrawSurface7;
 

@@ -198,6 +198,7 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
         Wait(*source, from, dest);
     } else {
         ++memoryChanges;
+        NoteWrite(visible);
     }
     if (!IsEmpty(visible) && !waits) {
         if (sameSize && source != this) {
@@ -316,6 +317,7 @@ void IDirectDrawSurface7::Settle()
     WaitingCopy copy = waiting;
     Unlink();
     ++memoryChanges;
+    NoteWrite(copy.at);
     if (copy.savedRuns.empty()) {
         CopyRows(*copy.source, copy.at, copy.from, copy.at, nullptr);
         return;

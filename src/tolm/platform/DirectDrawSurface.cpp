@@ -167,6 +167,7 @@ HRESULT IDirectDrawSurface7::Lock(const RECT* rect, DDSURFACEDESC2* desc, uint32
         return DDERR_SURFACEBUSY;
     }
     lockFlags = flags;
+    lockTold = false;
     if ((flags & DDLOCK_READONLY) != 0) {
         Settle();
     } else {
@@ -190,6 +191,9 @@ HRESULT IDirectDrawSurface7::Unlock(const RECT*)
     CheckCanaries();
     if ((lockFlags & DDLOCK_READONLY) == 0) {
         ++memoryChanges;
+        if (!lockTold) {
+            NoteWrite(RECT{0, 0, width, height});
+        }
     }
     locked = false;
     return DD_OK;
@@ -249,6 +253,8 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, uint32_t flags)
     bool inStep = memoryChanges == shownChanges;
     std::swap(block, backBuffer->block);
     std::swap(waiting, backBuffer->waiting);
+    NoteWrite(RECT{0, 0, width, height});
+    backBuffer->NoteWrite(RECT{0, 0, width, height});
     for (IDirectDrawSurface7* surface : {this, backBuffer}) {
         if (surface->waiting.source) {
             surface->waiting.source->lentTo = surface;
@@ -370,6 +376,7 @@ HRESULT IDirectDrawSurface7::ReleaseDC(DeviceContext* released)
     context.reset();
     contextOut = false;
     ++memoryChanges;
+    NoteWrite(RECT{0, 0, width, height});
     CheckCanaries();
     return DD_OK;
 }
@@ -398,6 +405,21 @@ void IDirectDrawSurface7::TakeHeldPicture(bool overwriting)
     SurfaceHolder* held = holder.load();
     if (held && !overwriting) {
         held->CopyToMemory(*this);
+    }
+    NoteWrite(RECT{0, 0, width, height});
+}
+
+void IDirectDrawSurface7::FollowDrawing()
+{
+    if (!drawnAreas) {
+        drawnAreas = std::make_unique<DrawnAreas>(width, height);
+    }
+}
+
+void IDirectDrawSurface7::NoteWrite(const RECT& area)
+{
+    if (drawnAreas) {
+        drawnAreas->NoteUnknown({area.left, area.top, area.right - area.left, area.bottom - area.top});
     }
 }
 

@@ -23,6 +23,7 @@ struct SDL_Window;
 namespace Platform {
 
 class Direct3DBackEnd;
+class DrawnAreas;
 
 struct PresentedPicture
 {
@@ -50,6 +51,8 @@ struct PresentedPicture
     int32_t savePitch = 0;
     uint8_t* savedRuns = nullptr;
     int runsPerRow = 0;
+    // What was drawn into the picture since its last present (null: not followed).
+    DrawnAreas* drawn = nullptr;
 };
 
 // The pixels a present compares, and saves, at a time.

@@ -1,5 +1,7 @@
 #include "platform/WindowRows.h"
 
+#include "platform/DrawnAreas.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -107,6 +109,11 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
         widening = WideningOf(picture.layout);
     }
     widened = nullptr;
+    bool whole = area.x == 0 && area.y == 0 && area.width == picture.width && area.height == picture.height;
+    drawn = compare && whole ? picture.drawn : nullptr;
+    if (drawn) {
+        drawn->Vouch();
+    }
     const uint8_t* from =
         picture.pixels + std::size_t(area.y) * std::size_t(picture.pitch) + std::size_t(area.x) * std::size_t(bytes);
     ScreenRect band;
@@ -124,6 +131,9 @@ void WindowRows::Write(const PresentedPicture& picture, const ScreenRect& area, 
         }
     }
     FinishScaledRows();
+    if (picture.drawn) {
+        picture.drawn->Presented(drawn != nullptr);
+    }
 }
 
 // The front buffer is written through the cache, unlike the window: the next present compares with it.
@@ -173,6 +183,22 @@ WindowRows::Run WindowRows::WholeLines(const uint32_t* row, Run columns, int wid
             std::min(width, columns.to + (kLinePixels - intoLine(columns.to)) % kLinePixels)};
 }
 
+bool WindowRows::RunUnchanged(const uint8_t* source, const uint8_t* shown, int y, int run, bool checked)
+{
+    bool vouched = drawn && drawn->Same(y, run);
+    if (vouched && !checked) {
+        return true;
+    }
+    int first = run * kRun;
+    int count = std::min(kRun, plannedFromWidth - first);
+    std::size_t start = std::size_t(first) * std::size_t(bytes);
+    bool equal = std::memcmp(source + start, shown + start, std::size_t(count) * std::size_t(bytes)) == 0;
+    if (drawn && !equal) {
+        vouched ? drawn->Missed(y, run) : drawn->Changed(y, run);
+    }
+    return equal;
+}
+
 WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint8_t* source, const uint8_t* shown,
                                      int y, const WindowPixels& window, const ScreenRect& destination)
 {
@@ -184,14 +210,13 @@ WindowRows::Run WindowRows::WriteRow(const PresentedPicture& picture, const uint
         Keep(picture, y, 0, width, source);
     }
     Run written{destination.width, 0};
+    bool checked = drawn && drawn->Checked(y);
+    if (drawn && !checked && !keepAll && drawn->AllSame(y)) {
+        return written;
+    }
     int runs = int(runStarts.size()) - 1;
     for (int run = 0; run < runs;) {
-        auto same = [&](int k) {
-            int first = k * kRun;
-            int count = std::min(kRun, width - first);
-            std::size_t start = std::size_t(first) * std::size_t(bytes);
-            return shown && std::memcmp(source + start, shown + start, std::size_t(count) * std::size_t(bytes)) == 0;
-        };
+        auto same = [&](int k) { return shown && RunUnchanged(source, shown, y, k, checked); };
         if (same(run)) {
             ++run;
             continue;

@@ -4,7 +4,8 @@
 // low ones, so that a colour shows the same at every size. Given the rows the window shows now, it compares
 // the picture with them a run of source pixels at a time, in the picture's own layout, and writes only the
 // runs that changed, in whole cache lines of the window, reporting the window's rectangles it wrote; the
-// picture's rows also go to the picture's copyInto in the same pass.
+// picture's rows also go to the picture's copyInto in the same pass. Runs the picture's DrawnAreas vouch for
+// are not compared.
 #pragma once
 
 #include "platform/ScaleKernels.h"
@@ -43,6 +44,9 @@ private:
     // Writes source row y's changed runs into the window rows it fills; the window's x range written.
     Run WriteRow(const PresentedPicture& picture, const uint8_t* source, const uint8_t* shown, int y,
                  const WindowPixels& window, const ScreenRect& destination);
+    // Whether the run of source row y equals what the window shows: compared, unless the drawing vouches
+    // for it and the row is not one checked all the same.
+    bool RunUnchanged(const uint8_t* source, const uint8_t* shown, int y, int run, bool checked);
     // Window pixels [to, toEnd) of one row from the source row.
     void Fill(uint32_t* dest, const uint8_t* source, int to, int toEnd, bool sameSize);
     // The destination's columns `columns` of a window row, whose first column is at `row`, widened to whole
@@ -65,6 +69,8 @@ private:
     std::vector<uint32_t> wide;
     const uint8_t* widened = nullptr;
     uint8_t* keep = nullptr;
+    // What was drawn since the last present, when this present may take its word for unchanged runs.
+    DrawnAreas* drawn = nullptr;
 };
 
 } // namespace Platform
