@@ -55,30 +55,53 @@ public:
         Mix(rest);
         return *this;
     }
-    uint64_t Print() const { return print; }
+    // The finaliser of SplitMix64 over the words' chain: a changed word changes every bit with even odds.
+    uint64_t Print() const
+    {
+        uint64_t z = (chain ^ (uint64_t(halves) << 32 | half)) + 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
 
 private:
-    void Take(int value) { Mix(uint64_t(uint32_t(value))); }
-    void Take(bool value) { Mix(value ? 1 : 0); }
-    void Take(float value) { Mix(std::bit_cast<uint32_t>(value)); }
-    void Take(double value) { Mix(std::bit_cast<uint64_t>(value)); }
+    // Two 32-bit values to a word.
+    void Take(uint32_t value)
+    {
+        if (halves++ % 2 == 0) {
+            half = value;
+        } else {
+            Mix(uint64_t(half) << 32 | value);
+        }
+    }
+    void Take(int value) { Take(uint32_t(value)); }
+    void Take(bool value) { Take(uint32_t(value ? 1 : 0)); }
+    void Take(float value) { Take(std::bit_cast<uint32_t>(value)); }
+    void Take(double value)
+    {
+        uint64_t bits = std::bit_cast<uint64_t>(value);
+        Add(uint32_t(bits), uint32_t(bits >> 32));
+    }
     void Take(const Rect& rect) { Add(rect.x, rect.y, rect.width, rect.height); }
     void Take(const Color& color) { Add(color.red, color.green, color.blue, color.alpha); }
     void Take(const Matrix3& m) { Add(m.m00, m.m01, m.m02, m.m10, m.m11, m.m12, m.m20, m.m21, m.m22); }
-    void Take(const Image* source) { Mix(source ? source->ContentStamp() : 0); }
+    void Take(const Image* source)
+    {
+        uint64_t stamp = source ? source->ContentStamp() : 0;
+        Add(uint32_t(stamp), uint32_t(stamp >> 32));
+    }
     void Take(Image* source) { Take(static_cast<const Image*>(source)); }
 
-    // A multiply and a shift per word (the finaliser of SplitMix64): a changed word changes every bit of
-    // the print with even odds, and the order of words counts.
+    // A multiply and a shift a word: drawing calls are many, and Print mixes the chain well at the end.
     void Mix(uint64_t word)
     {
-        uint64_t z = (print ^ word) + 0x9E3779B97F4A7C15ULL;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        print = z ^ (z >> 31);
+        chain = (chain ^ word) * 0x9E3779B97F4A7C15ULL;
+        chain ^= chain >> 32;
     }
 
-    uint64_t print = 0;
+    uint64_t chain = 0;
+    uint32_t half = 0;
+    uint32_t halves = 0;
 };
 
 } // namespace Tolm
