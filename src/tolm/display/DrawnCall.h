@@ -40,9 +40,12 @@ public:
         (Take(values), ...);
         return *this;
     }
-    // Plain data without padding, a word at a time.
+    // Plain data without padding, a word at a time, after the arguments added before it.
     DrawnCall& AddBytes(const void* data, std::size_t size)
     {
+        if (halves % 2 == 1) {
+            Take(uint32_t(0));
+        }
         const auto* bytes = static_cast<const unsigned char*>(data);
         Mix(size);
         for (; size >= 8; size -= 8, bytes += 8) {
