@@ -30,7 +30,8 @@ made=$(cd "$work/package" && ls -- *.deb | sort)
 install_glob=$(sed -n 's|^ *sudo apt install \./build/play/package/\([^ ]*\.deb\)$|\1|p' "$2/README.md")
 [ -n "$install_glob" ] || fail "the README has no install command"
 # shellcheck disable=SC2086
-[ "$(cd "$work/package" && ls -- $install_glob | sort)" = "$made" ] || fail "the README's $install_glob does not name both packages"
+[ "$(cd "$work/package" && ls -- $install_glob | sort)" = "$made" ] ||
+    fail "the README's $install_glob does not name both packages"
 
 lintian --tag-display-limit 0 "$program" "$data" > "$work/lintian.txt" 2>&1 || true
 ! grep -Eq '^[EW]: ' "$work/lintian.txt" || fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.txt")"
