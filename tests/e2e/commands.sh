@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program answers "--help" and "--version" on stdout with exit code 0 before any window or data
 # is touched (no display here: a start of the game would fail instead), wherever they stand among the
-# arguments; an answer it cannot write is a failure. An option the game does not take gets a line on
-# stderr, and the game starts all the same.
+# arguments; the help says how large the window is. An answer it cannot write is a failure. An option
+# the game does not take gets a line on stderr, and the game starts all the same.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 program=$1
@@ -33,6 +33,13 @@ for arguments in "--help" "-foo --help"; do
     head -n 1 "$work/out" | grep -qx "Usage: quendara \[set_start_level=levelNNN\]" || fail "no usage line: $out"
     for option in "set_start_level=levelNNN" "--help" "--version"; do
         grep -q "^  $option  " "$work/out" || fail "'$option' not explained: $out"
+    done
+    # The window is not 800 x 600 on a large desktop: the help says what it is.
+    words=$(tr '\n' ' ' < "$work/out")
+    for said in "full screen, its 800 x 600 picture scaled over the desktop keeping its shape" \
+        "a window and back" "largest whole multiple of 800 x 600 that fits in nine tenths of the desktop's work area" \
+        "(2400 x 1800 on a 3840 x 2160 desktop, 800 x 600 below 1778 x 1334)" "can be resized"; do
+        grep -qF "$said" <<< "$words" || fail "the help does not say \"$said\": $out"
     done
 done
 
