@@ -89,11 +89,14 @@ TEST_F(ToolHintTest, EachToolsBubbleOpensAtOneChargePointsAtItsButtonAndHoldsIts
 
         Seen seen;
         int openFor = 0;
+        const int charged = app.updateCount;
+        int opened = -1;
         script = [&] {
             HintWindow* hint = OpenHint();
             if (!hint || hint->pendingResult != Tolm::Dialog::kNoResult) {
                 return;
             }
+            opened = opened < 0 ? app.updateCount : opened;
             if (++openFor < kLookAfter) {
                 return;
             }
@@ -111,6 +114,9 @@ TEST_F(ToolHintTest, EachToolsBubbleOpensAtOneChargePointsAtItsButtonAndHoldsIts
         panel->ResetCharges();
 
         EXPECT_EQ(seen.kind, 32 + tool.id);
+        // The button's next update opens it; its wait's first update sees it.
+        EXPECT_GT(opened, charged);
+        EXPECT_LE(opened, charged + 2);
         const int pointX = 50 + tool.buttonX + frame->GetFrameWidth() / 2;
         const int pointY = 510 + 23 + frame->GetFrameHeight() / 2;
         EXPECT_EQ(seen.targetX, pointX);
