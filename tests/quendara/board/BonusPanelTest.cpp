@@ -478,15 +478,17 @@ TEST_F(BonusPanelTest, TheFrontDrawsThePlateTheLitLightsAndTheLianaAndFadesTheLi
         if (c.closedFor >= 0) {
             panel->SetGatesOpen(false);
         }
-        app.Frames(std::max(c.closedFor, 1));
+        // The lights' phases, set before the last update, step on by one in it.
+        app.Frames(std::max(c.closedFor, 1) - 1);
         BonusPanelLights* lights = BonusPanelLights::Instance();
         for (int i = 0; i < BonusPanelLights::kLights; ++i) {
             lights->lights[std::size_t(i)].phase = 10 * i;
         }
+        app.Frame();
         // The fade as the player's frames step it, from whole.
         float fade = 1.0f;
         for (int update = 0; update < c.closedFor; ++update) {
-            fade = std::max(fade - 1.0f * 0.01f, 0.0f);
+            fade = std::max(fade - 0.01f, 0.0f);
         }
         std::vector<std::string> expected{describe(GetImageById("PANEL_BONUS_FRONT"), 0, float(plateY), 0xFFFFFFFFu)};
         for (int i = 0; i < BonusPanelLights::kLights; ++i) {
@@ -494,7 +496,7 @@ TEST_F(BonusPanelTest, TheFrontDrawsThePlateTheLitLightsAndTheLianaAndFadesTheLi
                 continue;
             }
             const Light& light = places[i];
-            const int darkening = 30 - int(std::sin(float(10 * i) * 0.05f) * -30.0f);
+            const int darkening = 30 - int(std::sin(float(10 * i + 1) * 0.05f) * -30.0f);
             const uint32_t lit = c.closedFor < 0 ? 0xFFFFFFFFu : uint32_t(int(255.0f * fade)) << 24 | 0xFFFFFFu;
             const int darkAlpha = c.closedFor < 0 ? darkening : int(float(darkening) * fade);
             expected.push_back(describe(GetImageById(light.image), float(light.x), float(light.y), lit));
