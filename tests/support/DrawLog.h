@@ -20,8 +20,9 @@ public:
         Mirror,
         Rotated,
         Stretch,
-        // Through a matrix: x and y are where the source's middle lands, width and height the source's
-        // scaled by the matrix's diagonal.
+        // Through a matrix: x and y are the destination point the matrix is applied from, the source's
+        // middle landing at (x + shiftX, y + shiftY); width and height are the source's scaled by the
+        // matrix's diagonal.
         Matrix,
         Fill,
     };
@@ -40,6 +41,9 @@ public:
         // 0xAARRGGBB.
         uint32_t color;
         double angle;
+        // The matrix's own translation.
+        float shiftX = 0;
+        float shiftY = 0;
     };
 
     DrawLog(int logWidth, int logHeight)
@@ -81,7 +85,8 @@ public:
                     const Tolm::Color& color, int, const Tolm::Rect& sourceRect, bool) override
     {
         draws.push_back({Kind::Matrix, source, x, y, int(float(sourceRect.width) * matrix.m00),
-                         int(float(sourceRect.height) * matrix.m11), sourceRect, color.ToPacked(), 0.0});
+                         int(float(sourceRect.height) * matrix.m11), sourceRect, color.ToPacked(), 0.0, matrix.m02,
+                         matrix.m12});
     }
     void FillRect(const Tolm::Rect& rect, const Tolm::Color& color, int) override
     {

@@ -8,6 +8,7 @@
 #include "board/BonusPanelFront.h"
 #include "board/FieldLive.h"
 #include "board/Solver.h"
+#include "core/StringUtils.h"
 #include "effects/GlobalParticles.h"
 #include "effects/ParticleEmitter.h"
 #include "gamewidgets/BaseCursor.h"
@@ -24,8 +25,12 @@
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -422,6 +427,97 @@ TEST_F(BonusPanelTest, LightsFollowTheChargesAndFadeWithTheGates)
     panel->SetGatesOpen(false);
     app.Frames(40);
     EXPECT_NEAR(front->dim.current, 0.6f, 1e-4f) << "a hundredth an update";
+}
+
+// The front as the player sees it: the plate at the foot of the screen, then each lit light in index
+// order, its picture and a blackened copy over it whose alpha pulses with the light's phase
+// (30 - trunc(-30 sin(phase / 20))), then the liana at (41, 479). Light 3g + k - 1 shows charge k of
+// button g: the first at (bx, 526), the second 19 pixels right at 521, the third 44 right at 526, with bx
+// 202, 286, 365, 445, 531. Closed, the lights fade a hundredth an update, both copies taking the fade's
+// share of their alpha, while the plate and the liana stay whole.
+TEST_F(BonusPanelTest, TheFrontDrawsThePlateTheLitLightsAndTheLianaAndFadesTheLightsAlone)
+{
+    struct Light
+    {
+        const char* image;
+        int x;
+        int y;
+    };
+    const Light places[BonusPanelLights::kLights] = {
+        {"BONUS_LIGHT1", 202, 526}, {"BONUS_LIGHT2", 221, 521}, {"BONUS_LIGHT3", 246, 526}, {"BONUS_LIGHT1", 286, 526},
+        {"BONUS_LIGHT2", 305, 521}, {"BONUS_LIGHT3", 330, 526}, {"BONUS_LIGHT1", 365, 526}, {"BONUS_LIGHT2", 384, 521},
+        {"BONUS_LIGHT3", 409, 526}, {"BONUS_LIGHT1", 445, 526}, {"BONUS_LIGHT2", 464, 521}, {"BONUS_LIGHT3", 489, 526},
+        {"BONUS_LIGHT1", 531, 526}, {"BONUS_LIGHT2", 550, 521}, {"BONUS_LIGHT3", 575, 526}};
+    struct Case
+    {
+        const char* name;
+        float charges[BonusPanel::kButtons];
+        // Updates since the panel closed; -1 while it is open.
+        int closedFor;
+    };
+    const Case cases[] = {
+        {"every light lit", {3, 3, 3, 3, 3}, -1},
+        {"whole charges only", {2.5f, 1, 0.99f, 3, 0}, -1},
+        {"closed a quarter of the fade", {3, 3, 3, 3, 3}, 25},
+        {"closed seven tenths of the fade", {1, 2, 3, 2, 1}, 70},
+    };
+    const char* const names[] = {"PANEL_BONUS_FRONT", "FIELD_BOTTOM_LIANA", "BONUS_LIGHT1", "BONUS_LIGHT2",
+                                 "BONUS_LIGHT3"};
+    auto describe = [&](const Tolm::Image* image, float x, float y, uint32_t color) {
+        const char* name = "?";
+        for (const char* id : names) {
+            name = GetImageById(id) == image ? id : name;
+        }
+        return Tolm::FormatString("%s (%g, %g) %08x", name, double(x), double(y), unsigned(color));
+    };
+    const int plateY = 600 - GetImageById("PANEL_BONUS_FRONT")->GetHeight();
+    app.Frames(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->SetCharges(c.charges[0], c.charges[1], c.charges[2], c.charges[3], c.charges[4]);
+        if (c.closedFor >= 0) {
+            panel->SetGatesOpen(false);
+        }
+        // The lights' phases, set before the last update, step on by one in it.
+        app.Frames(std::max(c.closedFor, 1) - 1);
+        BonusPanelLights* lights = BonusPanelLights::Instance();
+        for (int i = 0; i < BonusPanelLights::kLights; ++i) {
+            lights->lights[std::size_t(i)].phase = 10 * i;
+        }
+        app.Frame();
+        // The fade as the player's frames step it, from whole.
+        float fade = 1.0f;
+        for (int update = 0; update < c.closedFor; ++update) {
+            fade = std::max(fade - 0.01f, 0.0f);
+        }
+        std::vector<std::string> expected{describe(GetImageById("PANEL_BONUS_FRONT"), 0, float(plateY), 0xFFFFFFFFu)};
+        for (int i = 0; i < BonusPanelLights::kLights; ++i) {
+            if (c.charges[i / 3] < float(i % 3 + 1)) {
+                continue;
+            }
+            const Light& light = places[i];
+            const int darkening = 30 - int(std::sin(float(10 * i + 1) * 0.05f) * -30.0f);
+            const uint32_t lit = c.closedFor < 0 ? 0xFFFFFFFFu : uint32_t(int(255.0f * fade)) << 24 | 0xFFFFFFu;
+            const int darkAlpha = c.closedFor < 0 ? darkening : int(float(darkening) * fade);
+            expected.push_back(describe(GetImageById(light.image), float(light.x), float(light.y), lit));
+            expected.push_back(
+                describe(GetImageById(light.image), float(light.x), float(light.y), uint32_t(darkAlpha) << 24));
+        }
+        expected.push_back(describe(GetImageById("FIELD_BOTTOM_LIANA"), 41, 479, 0xFFFFFFFFu));
+
+        DrawLog log(800, 600);
+        Tolm::Graphics g(&log);
+        g.Translate(0, plateY);
+        BonusPanelFront::Instance()->Draw(&g);
+        std::vector<std::string> drawn;
+        for (const DrawLog::Draw& draw : log.draws) {
+            drawn.push_back(describe(draw.source, draw.x, draw.y, draw.color));
+        }
+        EXPECT_EQ(drawn, expected);
+
+        panel->SetGatesOpen(true);
+        app.Frames(200);
+    }
 }
 
 // Every charge step divides by the points a charge takes: without a usable value one brick makes a charge.

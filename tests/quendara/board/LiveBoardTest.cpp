@@ -7,10 +7,12 @@
 #include "board/PathStorage.h"
 #include "core/Callback.h"
 #include "core/Random.h"
+#include "graphics/Graphics.h"
 #include "hud/TimerPanel.h"
 #include "hud/TopPanel.h"
 #include "platform/MessageBox.h"
 #include "profile/UserProfile.h"
+#include "support/DrawLog.h"
 
 #include <sstream>
 
@@ -272,6 +274,49 @@ TEST_F(LiveBoardTest, AppearPlaysItsSoundAfterTheHoldAndShowsEveryBrick)
     EXPECT_FALSE(field->IsBusy());
     for (int i = 0; i < kFieldSlots; ++i) {
         EXPECT_FALSE(field->IsSlotBusy(i % kFieldWidth, i / kFieldWidth)) << "slot " << i;
+    }
+}
+
+// Once a started level has appeared, every brick stands on its own cell, whatever the board held before:
+// drawn whole and untinted with its top-left at the cell's, (112 + 36 x, 70 + 36 y). The second start
+// comes while a chain's bricks are still sliding down.
+TEST_F(LiveBoardTest, AfterALevelStartEveryBrickIsDrawnOnItsCell)
+{
+    struct Case
+    {
+        const char* name;
+        const char* before;
+    };
+    const Case cases[] = {
+        {"a level started afresh", "update 1"},
+        {"a level started while bricks slide", "press 0 0\ndrag 0 0 1 0 2 0\nrelease 2 0\nupdate 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(kRuns);
+        Run(c.before);
+        field->StartLevel(false, false);
+        for (int frames = 0; field->IsBusy() && frames < 1000; ++frames) {
+            Run("update 1");
+        }
+        int bricks = 0;
+        for (int i = 0; i < kFieldSlots; ++i) {
+            const int x = i % kFieldWidth;
+            const int y = i / kFieldWidth;
+            BrickBase* brick = field->GetBrick(x, y);
+            if (brick->GetType() == 0) {
+                continue;
+            }
+            ++bricks;
+            DrawLog log(800, 600);
+            Tolm::Graphics g(&log);
+            brick->Draw(g);
+            ASSERT_EQ(log.draws.size(), 1u) << "slot " << x << ", " << y;
+            EXPECT_EQ(log.draws[0].x, float(112 + 36 * x)) << "slot " << x << ", " << y;
+            EXPECT_EQ(log.draws[0].y, float(70 + 36 * y)) << "slot " << x << ", " << y;
+            EXPECT_EQ(log.draws[0].color, 0xFFFFFFFFu) << "slot " << x << ", " << y;
+        }
+        EXPECT_GT(bricks, 0);
     }
 }
 

@@ -10,17 +10,22 @@
 #include "board/PathStorage.h"
 #include "board/Solver.h"
 #include "core/Random.h"
+#include "core/StringUtils.h"
 #include "effects/GfxManager.h"
 #include "graphics/Graphics.h"
 #include "hud/TopPanel.h"
 #include "profile/UserProfile.h"
 #include "support/DrawLog.h"
+#include "tolm/widgets/PlacedFont.h"
 #include "tolm/widgets/RecordingFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -449,6 +454,78 @@ TEST_F(PaymentTest, PaidChainDrawsInThePartsOrder)
         ASSERT_GE(Solver::Instance()->GetGroupCount(), 4);
         EXPECT_EQ(GeneratorPosition(), c.beforeChance + 1);
     }
+}
+
+// A long chain's text over the frames a player sees it: from the screen's middle it rises by 65 pixels
+// over its life of 250 updates (0.004 a period), fading in and out as sin(progress x pi).
+TEST_F(PaymentTest, TheLongChainTextRisesSixtyFivePixelsInTwoAndAHalfSeconds)
+{
+    std::vector<RecordingFont::Draw> drawn;
+    PlacedFont font(drawn);
+    resources->DeclareFont("FONT_BOARD_TEXT", font);
+    field->upper->Clear();
+    field->ShowLongChainText(1.5f);
+    struct Moment
+    {
+        int update;
+        float progress;
+    };
+    const Moment moments[] = {{0, 0.0f}, {1, 0.004f}, {50, 0.2f}, {125, 0.5f}, {200, 0.8f}, {249, 0.996f}};
+    int at = 0;
+    int firstY = 0;
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.update);
+        Run("update " + std::to_string(moment.update - at));
+        at = moment.update;
+        drawn.clear();
+        DrawLog log(800, 600);
+        Tolm::Graphics g(&log);
+        field->upper->DrawEffects(g);
+        ASSERT_EQ(drawn.size(), 1u);
+        const std::string& text = drawn[0].text;
+        EXPECT_EQ(text.substr(text.size() - 5), " x1.5");
+        EXPECT_NEAR(drawn[0].x, 400 - 3 * int(text.size()), 1) << "centred on the middle";
+        if (moment.update == 0) {
+            firstY = drawn[0].y;
+        }
+        EXPECT_NEAR(float(drawn[0].y), float(firstY) - 65.0f * moment.progress, 1.0f);
+        EXPECT_NEAR(float(drawn[0].color >> 24), 255.0f * std::sin(moment.progress * 3.1415925f), 2.0f);
+    }
+    Run("update 2");
+    EXPECT_TRUE(field->upper->IsEmpty()) << "gone after its 250 updates";
+}
+
+// "No moves" in the board's own letters: they swirl in, stand still in place for the text's hold of 200
+// updates (2 s), then swirl out; half the fade takes 63 updates at 0.008 a period.
+TEST_F(PaymentTest, TheNoMovesLettersStandStillForTwoSeconds)
+{
+    ASSERT_TRUE(app.resourceManager->ParseResourcesFile("properties\\fonts.xml"))
+        << app.resourceManager->GetErrorText();
+    ASSERT_TRUE(app.resourceManager->LoadGroup("Fonts")) << app.resourceManager->GetErrorText();
+    field->upper->Clear();
+    field->ShowNoMovesText();
+    std::vector<std::vector<std::string>> frames;
+    for (int update = 0; update < 600 && !field->upper->IsEmpty(); ++update) {
+        DrawLog log(800, 600);
+        Tolm::Graphics g(&log);
+        field->upper->DrawEffects(g);
+        std::vector<std::string> letters;
+        for (const DrawLog::Draw& draw : log.draws) {
+            letters.push_back(Tolm::FormatString("%.3f %.3f %d %08x", double(draw.x), double(draw.y), draw.width,
+                                                 unsigned(draw.color)));
+        }
+        frames.push_back(letters);
+        Run("update 1");
+    }
+    ASSERT_FALSE(frames.empty());
+    int longestStill = 0;
+    int still = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        still = !frames[i].empty() && frames[i] == frames[i - 1] ? still + 1 : 0;
+        longestStill = std::max(longestStill, still);
+    }
+    EXPECT_NEAR(longestStill, 200, 1) << "the letters rest for the hold";
+    EXPECT_NEAR(int(frames.size()), 63 + 200 + 63, 3);
 }
 
 } // namespace

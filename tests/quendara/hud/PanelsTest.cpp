@@ -1,6 +1,7 @@
 // The heads-up panels: counters that land in a fixed time whatever the amount, and the progress bar that
 // follows the raw progress, fills in a fixed time and never shows more than full.
 #include "core/StringUtils.h"
+#include "effects/ParticleConfigManager.h"
 #include "effects/ParticleEmitter.h"
 #include "graphics/Graphics.h"
 #include "hud/TimerPanel.h"
@@ -11,7 +12,9 @@
 #include "support/DrawLog.h"
 #include "support/TempFolder.h"
 #include "tolm/widgets/PlacedFont.h"
+#include "widgets/WidgetManager.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -293,4 +296,86 @@ TEST_F(PanelsTest, TheProgressPanelDrawsTheFillRisingFromTheSlotsBottomUnderTheF
     panel->slide.current = -79.0f;
     panel->Draw(&g);
     EXPECT_EQ(hidden.draws.size(), 3u);
+}
+
+// The progress panel on the screen, as the player sees it at a few levels of the bar: its back at (8, 71);
+// the fill, when at least a pixel of it shows, rising from the foot of the slot 64 pixels below the
+// panel's top; the particle line's sparks on the top of the fill, 48 pixels in, from the first sliver of
+// progress on; the front over all of it at (8, 71). The fill's alpha
+// pulses with the panel's updates: 205 - trunc(-50 sin(updates / 60)).
+TEST_F(PanelsTest, TheProgressPanelShowsItsBackFillSparksAndFrontInPlaceFromTheFirstSliver)
+{
+    Tolm::Image* front = Picture("PANEL_TIMER_FRONT", 80, 400);
+    Tolm::Image* spark = Picture("GFX_PARTICLE_SPARK", 4, 4);
+    temp.Write("progress_line.xml", "<particles><image_id value=\"GFX_PARTICLE_SPARK\"/><emission value=\"1000\"/>"
+                                    "<lifetime value=\"-1\"/><particle_life_min value=\"0.05\"/>"
+                                    "<particle_life_max value=\"0.05\"/><size_start value=\"1\"/>"
+                                    "<size_end value=\"1\"/><color_start value=\"FFFFFFFF\"/>"
+                                    "<color_end value=\"FFFFFFFF\"/></particles>");
+    ASSERT_TRUE(ParticleConfigManager::Instance()->LoadConfig(temp.Path() + "progress_line.xml", "progress_line"));
+    TimerPanel* panel = TimerPanel::Instance();
+    app->widgetManager->AddWidget(panel);
+    panel->SetShown(true, false);
+    panel->SetGoal(10);
+
+    struct Case
+    {
+        const char* name;
+        float progress;
+        // Pixels of the 300-pixel fill that show, and the screen y of the particle line.
+        int fill;
+        float lineY;
+    };
+    const Case cases[] = {
+        {"an empty bar", 0, 0, 435},   {"a quarter of the first of ten units", 0.25f, 7, 427.5f},
+        {"half the bar", 5, 150, 285}, {"a full bar", 10, 300, 135},
+        {"emptied again", 0, 0, 435},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->SetProgressFraction(c.progress / 10);
+        app->Frames(20);
+        std::vector<std::string> expected{"back (8, 71)"};
+        if (c.fill > 0) {
+            const int alpha = 205 - int(-50.0f * std::sin(float(panel->updateCount) * 0.016666668f));
+            expected.push_back(Tolm::FormatString("fill (41, %d) from (0, %d) 30 x %d, alpha %d",
+                                                  71 + 64 + 300 - c.fill, 300 - c.fill, c.fill, alpha));
+        }
+        if (c.progress > 0) {
+            expected.push_back("sparks");
+        }
+        expected.push_back("front (8, 71)");
+
+        DrawLog log(800, 600);
+        app->widgetManager->screenImage = &log;
+        panel->dirty = true;
+        app->widgetManager->DrawScreen();
+        app->widgetManager->screenImage = &app->screen;
+        std::vector<std::string> drawn;
+        for (const DrawLog::Draw& draw : log.draws) {
+            std::string seen;
+            if (draw.source == timerBack || draw.source == front) {
+                seen = Tolm::FormatString("%s (%g, %g)", draw.source == front ? "front" : "back", double(draw.x),
+                                          double(draw.y));
+            } else if (draw.source == timerFill) {
+                seen = Tolm::FormatString("fill (%g, %g) from (%d, %d) %d x %d, alpha %u", double(draw.x),
+                                          double(draw.y), draw.sourceRect.x, draw.sourceRect.y, draw.sourceRect.width,
+                                          draw.sourceRect.height, unsigned(draw.color >> 24));
+            } else if (draw.source == spark) {
+                // Each is born within a few pixels of the line's middle, and they have little time to move.
+                ASSERT_EQ(draw.kind, DrawLog::Kind::Matrix);
+                EXPECT_NEAR(draw.x + draw.shiftX, 56.0f, 3.0f);
+                EXPECT_NEAR(draw.y + draw.shiftY, c.lineY, 3.0f);
+                seen = "sparks";
+            } else {
+                seen = "something else";
+            }
+            if (drawn.empty() || drawn.back() != seen) {
+                drawn.push_back(seen);
+            }
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+    app->widgetManager->RemoveWidget(panel);
+    delete ParticleConfigManager::RegisteredInstance();
 }
