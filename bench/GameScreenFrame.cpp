@@ -8,6 +8,9 @@
 // pictures onto the same screen (support/DrawLog.h), and memcpy copies the screen. The same frame is drawn
 // into the 2D display's screen image too, in 32 bits and in 5-6-5, as the game draws it on a display
 // without 3D (support/SurfaceScreen.h). Read the figures as ratios and against the 10 ms of one update.
+// The traffic rows play on and present each frame, in 3D on an off-screen Mesa context and in 2D on the
+// window surface (support/PresentedScreen.h): their counters are the bytes of pixels a frame moves to and
+// from the graphics card, or hands the desktop, at rest and around the chain's peak.
 #include "app/TolmAppBase.h"
 #include "board/CellBorders.h"
 #include "board/FieldLive.h"
@@ -20,6 +23,7 @@
 #include "resources/ResourceManager.h"
 #include "screens/GameScreen.h"
 #include "support/DrawLog.h"
+#include "support/PresentedScreen.h"
 #include "support/References.h"
 #include "support/ScratchFolder.h"
 #include "support/SteppedApp.h"
@@ -27,6 +31,7 @@
 #include "support/WholeScreen.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <functional>
@@ -42,6 +47,9 @@ constexpr int ChainRow = 3;
 constexpr int ChainKind = 1;
 // Updates after the release searched for the frame with the most draws.
 constexpr int ChainUpdates = 400;
+// The frames whose traffic is counted, and the update after the release from which the board is at rest.
+constexpr int TrafficFrames = 60;
+constexpr int RestUpdate = 1500;
 
 ScratchFolder userData;
 
@@ -275,6 +283,27 @@ void BM_Memcpy(benchmark::State& state)
     state.SetLabel("memcpy of the 800 x 600 screen");
 }
 
+// The pixels that cross per frame, drawn and presented as the main loop does, from the update given on:
+// on the 3D path to and from the graphics card, on the 2D path to the desktop. The counters are bytes per
+// frame (PresentedScreen.h); the time is the frame's on llvmpipe.
+void BM_Traffic(benchmark::State& state, bool busy, bool in3D)
+{
+    Game& game = GetGame();
+    if (!game.Ready(state)) {
+        return;
+    }
+    PresentedScreen screen(game.app, Platform::SurfaceLayout::Xrgb8888, in3D);
+    if (!screen.Ready(state)) {
+        return;
+    }
+    game.Play(busy ? std::max(game.peakUpdate - TrafficFrames / 2, 1) : RestUpdate, [](int) {});
+    screen.Measure(state, [&game](Tolm::Image& into) {
+        game.app.Frame();
+        game.Draw(into);
+    });
+    state.SetLabel(busy ? "the frames around the chain's peak" : "the board at rest");
+}
+
 } // namespace
 
 BENCHMARK(BM_Memcpy)->Name("screen_copy/memcpy")->Unit(benchmark::kMicrosecond);
@@ -289,3 +318,20 @@ BENCHMARK(BM_Sdl)->Name("chain_peak/sdl2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pixman)->Name("chain_peak/pixman")->Unit(benchmark::kMicrosecond);
 // Each iteration plays the level afresh before the timed update.
 BENCHMARK(BM_Update)->Name("chain_peak_update/ours")->Iterations(200)->Unit(benchmark::kMicrosecond);
+// Each plays the level afresh up to its first frame.
+BENCHMARK_CAPTURE(BM_Traffic, rest_3d, false, true)
+    ->Name("traffic/rest_3d")
+    ->Iterations(TrafficFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Traffic, rest_2d, false, false)
+    ->Name("traffic/rest_2d")
+    ->Iterations(TrafficFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Traffic, busy_3d, true, true)
+    ->Name("traffic/busy_3d")
+    ->Iterations(TrafficFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Traffic, busy_2d, true, false)
+    ->Name("traffic/busy_2d")
+    ->Iterations(TrafficFrames)
+    ->Unit(benchmark::kMillisecond);
