@@ -5,6 +5,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
+#include <cstring>
 
 namespace Platform {
 
@@ -71,6 +73,27 @@ bool TakesAsItIs(SurfaceLayout layout)
            layout == SurfaceLayout::Xbgr8888 || layout == SurfaceLayout::Xrgb4444 || layout == SurfaceLayout::Xrgb8888;
 }
 
+// The first and one past the last byte where two rows of `count` bytes differ; they differ somewhere.
+std::pair<std::size_t, std::size_t> DifferingBytes(const uint8_t* now, const uint8_t* was, std::size_t count)
+{
+    constexpr std::size_t kChunk = 64;
+    std::size_t first = 0;
+    while (first + kChunk < count && std::memcmp(now + first, was + first, kChunk) == 0) {
+        first += kChunk;
+    }
+    while (now[first] == was[first]) {
+        ++first;
+    }
+    std::size_t end = count;
+    while (end > first + kChunk && std::memcmp(now + end - kChunk, was + end - kChunk, kChunk) == 0) {
+        end -= kChunk;
+    }
+    while (now[end - 1] == was[end - 1]) {
+        --end;
+    }
+    return {first, end};
+}
+
 } // namespace
 
 std::unique_ptr<GlPictureTexture> GlPictureTexture::Create(GlContext& context)
@@ -127,12 +150,56 @@ void GlPictureTexture::Upload(const PresentedPicture& picture, const ScreenRect&
         stored = wanted.stored;
         format = wanted.format;
         type = wanted.type;
+        bytes = rowBytes;
         gl->glTexImage2D(GL_TEXTURE_2D, 0, stored, width, height, 0, format, type, rows);
+        PixelTraffic::Note(PixelTraffic::Transfer::PictureUpload, int64_t(width) * height * bytes);
+        std::size_t packed = std::size_t(width) * std::size_t(bytes);
+        held.resize(packed * std::size_t(height));
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(held.data() + std::size_t(y) * packed, rows + std::size_t(y) * std::size_t(pitch), packed);
+        }
     } else {
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, rows);
+        for (int top = 0; top < height; top += kBandRows) {
+            SendBand(rows, pitch, top, std::min(kBandRows, height - top));
+        }
     }
-    PixelTraffic::Note(PixelTraffic::Transfer::PictureUpload, int64_t(width) * height * rowBytes);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GlPictureTexture::SendBand(const uint8_t* rows, int32_t pitch, int top, int count)
+{
+    std::size_t packed = std::size_t(width) * std::size_t(bytes);
+    std::size_t first = packed;
+    std::size_t end = 0;
+    int firstRow = -1;
+    int lastRow = -1;
+    for (int y = top; y < top + count; ++y) {
+        const uint8_t* now = rows + std::size_t(y) * std::size_t(pitch);
+        const uint8_t* was = held.data() + std::size_t(y) * packed;
+        if (std::memcmp(now, was, packed) == 0) {
+            continue;
+        }
+        auto [from, to] = DifferingBytes(now, was, packed);
+        first = std::min(first, from);
+        end = std::max(end, to);
+        firstRow = firstRow < 0 ? y : firstRow;
+        lastRow = y;
+    }
+    if (firstRow < 0) {
+        return;
+    }
+    // Whole pixels: a change may begin or end inside one.
+    std::size_t left = first / std::size_t(bytes) * std::size_t(bytes);
+    std::size_t right = (end + std::size_t(bytes) - 1) / std::size_t(bytes) * std::size_t(bytes);
+    for (int y = firstRow; y <= lastRow; ++y) {
+        std::memcpy(held.data() + std::size_t(y) * packed + left, rows + std::size_t(y) * std::size_t(pitch) + left,
+                    right - left);
+    }
+    int columns = int((right - left) / std::size_t(bytes));
+    int bandRows = lastRow - firstRow + 1;
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, int(left) / bytes, firstRow, columns, bandRows, format, type,
+                        rows + std::size_t(firstRow) * std::size_t(pitch) + left);
+    PixelTraffic::Note(PixelTraffic::Transfer::PictureUpload, int64_t(right - left) * bandRows);
 }
 
 } // namespace Platform

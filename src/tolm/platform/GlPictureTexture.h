@@ -1,4 +1,8 @@
-// The window's picture as the OpenGL presenter's texture.
+// The window's picture as the OpenGL presenter's texture. An upload sends only what changed since the last
+// one: the texture's pixels are kept in memory as well, and the picture is compared with them a band of
+// rows at a time, each band's changed columns going to the card as one rectangle. A frame at rest sends
+// nothing; a new size or layout sends the whole picture. On a graphics card the upload crosses the bus,
+// which costs more than the comparison.
 #pragma once
 
 #include "platform/GlDevice.h"
@@ -6,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Platform {
 
@@ -14,6 +19,9 @@ struct GlPictureFunctions;
 class GlPictureTexture
 {
 public:
+    // Rows compared and sent together: a band's changes go as one rectangle.
+    static constexpr int kBandRows = 16;
+
     // On the context, current now and at every call after; null when it lacks the entry points.
     static std::unique_ptr<GlPictureTexture> Create(GlContext& context);
     // With the context current.
@@ -28,6 +36,8 @@ public:
 private:
     GlPictureTexture();
     bool SetUp(GlContext& context);
+    // Sends the band's changed columns, if any, and takes them into `held`.
+    void SendBand(const uint8_t* rows, int32_t pitch, int top, int count);
 
     std::unique_ptr<GlPictureFunctions> gl;
     uint32_t texture = 0;
@@ -36,6 +46,9 @@ private:
     int stored = 0;
     uint32_t format = 0;
     uint32_t type = 0;
+    int bytes = 0;
+    // What the texture holds, rows packed.
+    std::vector<uint8_t> held;
 };
 
 } // namespace Platform

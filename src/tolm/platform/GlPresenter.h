@@ -1,9 +1,9 @@
 // The presenter on OpenGL 3.3 (core profile; Mesa's llvmpipe under Xvfb): one texture of the picture's
-// area (GlPictureTexture.h) drawn as a quad by a two-line shader, nearest-pixel when the sizes match and
-// bilinear when scaled, then the buffers swapped. The context belongs to the window for its life, so that the 3D
-// display draws with it too: the presenter is also the window's Direct3D. On a software renderer
-// (llvmpipe, softpipe, swrast) the pictures go to the window's surface instead, which costs a fraction
-// of the quad; the context still serves the 3D display.
+// area (GlPictureTexture.h, which sends the card only what changed) drawn as a quad by a two-line shader,
+// nearest-pixel when the sizes match and bilinear when scaled, then the buffers swapped. The context belongs
+// to the window for its life, so that the 3D display draws with it too: the presenter is also the window's
+// Direct3D. On a software renderer (llvmpipe, softpipe, swrast) the pictures go to the window's surface
+// instead, which costs a fraction of the quad; the context still serves the 3D display.
 #pragma once
 
 #include "platform/GlDevice.h"
