@@ -47,8 +47,7 @@ constexpr int ChainRow = 3;
 constexpr int ChainKind = 1;
 // Updates after the release searched for the frame with the most draws.
 constexpr int ChainUpdates = 400;
-// The frames whose traffic is counted, and the update after the release from which the board is at rest.
-constexpr int TrafficFrames = 60;
+// The update after the release from which the board is at rest.
 constexpr int RestUpdate = 1500;
 
 ScratchFolder userData;
@@ -304,6 +303,16 @@ void BM_Traffic(benchmark::State& state, bool busy, bool in3D)
     state.SetLabel(busy ? "the frames around the chain's peak" : "the board at rest");
 }
 
+// Each plays the level afresh up to its first frame.
+int RegisterTraffic()
+{
+    AddTrafficSides("traffic_rest", [](benchmark::State& state, bool in3D) { BM_Traffic(state, false, in3D); });
+    AddTrafficSides("traffic_busy", [](benchmark::State& state, bool in3D) { BM_Traffic(state, true, in3D); });
+    return 0;
+}
+
+const int trafficRegistered = RegisterTraffic();
+
 } // namespace
 
 BENCHMARK(BM_Memcpy)->Name("screen_copy/memcpy")->Unit(benchmark::kMicrosecond);
@@ -318,20 +327,3 @@ BENCHMARK(BM_Sdl)->Name("chain_peak/sdl2")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pixman)->Name("chain_peak/pixman")->Unit(benchmark::kMicrosecond);
 // Each iteration plays the level afresh before the timed update.
 BENCHMARK(BM_Update)->Name("chain_peak_update/ours")->Iterations(200)->Unit(benchmark::kMicrosecond);
-// Each plays the level afresh up to its first frame.
-BENCHMARK_CAPTURE(BM_Traffic, rest_3d, false, true)
-    ->Name("traffic/rest_3d")
-    ->Iterations(TrafficFrames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Traffic, rest_2d, false, false)
-    ->Name("traffic/rest_2d")
-    ->Iterations(TrafficFrames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Traffic, busy_3d, true, true)
-    ->Name("traffic/busy_3d")
-    ->Iterations(TrafficFrames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Traffic, busy_2d, true, false)
-    ->Name("traffic/busy_2d")
-    ->Iterations(TrafficFrames)
-    ->Unit(benchmark::kMillisecond);

@@ -20,6 +20,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+
+// The frames a traffic row counts.
+constexpr int TrafficFrames = 60;
 
 class PresentedScreen
 {
@@ -103,3 +108,15 @@ private:
     std::unique_ptr<Tolm::DDInterface> display;
     bool ready = false;
 };
+
+// The case's two rows, `ours_3d` and `ours_2d`, each measuring TrafficFrames frames of `measure(state, in3D)`.
+template <typename Measure>
+void AddTrafficSides(const std::string& name, Measure measure)
+{
+    for (bool in3D : {true, false}) {
+        benchmark::RegisterBenchmark((name + (in3D ? "/ours_3d" : "/ours_2d")).c_str(),
+                                     [measure, in3D](benchmark::State& state) { measure(state, in3D); })
+            ->Iterations(TrafficFrames)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
