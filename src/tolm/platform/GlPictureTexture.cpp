@@ -144,7 +144,8 @@ void GlPictureTexture::Upload(const PresentedPicture& picture, const ScreenRect&
     gl->glBindTexture(GL_TEXTURE_2D, texture);
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / rowBytes);
-    if (area.width != width || area.height != height || wanted.stored != stored || wanted.type != type) {
+    if (area.width != width || area.height != height || wanted.stored != stored || wanted.format != format ||
+        wanted.type != type) {
         width = area.width;
         height = area.height;
         stored = wanted.stored;
