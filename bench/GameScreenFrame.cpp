@@ -8,6 +8,9 @@
 // pictures onto the same screen (support/DrawLog.h), and memcpy copies the screen. The same frame is drawn
 // into the 2D display's screen image too, in 32 bits and in 5-6-5, as the game draws it on a display
 // without 3D (support/SurfaceScreen.h). Read the figures as ratios and against the 10 ms of one update.
+// The traffic rows play on and present each frame, in 3D on an off-screen Mesa context and in 2D on the
+// window surface (support/PresentedScreen.h): their counters are the bytes of pixels a frame moves to and
+// from the graphics card, or hands the desktop, at rest and around the chain's peak.
 #include "app/TolmAppBase.h"
 #include "board/CellBorders.h"
 #include "board/FieldLive.h"
@@ -20,6 +23,7 @@
 #include "resources/ResourceManager.h"
 #include "screens/GameScreen.h"
 #include "support/DrawLog.h"
+#include "support/PresentedScreen.h"
 #include "support/References.h"
 #include "support/ScratchFolder.h"
 #include "support/SteppedApp.h"
@@ -27,6 +31,7 @@
 #include "support/WholeScreen.h"
 #include "widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <functional>
@@ -42,6 +47,8 @@ constexpr int ChainRow = 3;
 constexpr int ChainKind = 1;
 // Updates after the release searched for the frame with the most draws.
 constexpr int ChainUpdates = 400;
+// The update after the release from which the board is at rest.
+constexpr int RestUpdate = 1500;
 
 ScratchFolder userData;
 
@@ -274,6 +281,37 @@ void BM_Memcpy(benchmark::State& state)
     }
     state.SetLabel("memcpy of the 800 x 600 screen");
 }
+
+// The pixels that cross per frame, drawn and presented as the main loop does, from the update given on:
+// on the 3D path to and from the graphics card, on the 2D path to the desktop. The counters are bytes per
+// frame (PresentedScreen.h); the time is the frame's on llvmpipe.
+void BM_Traffic(benchmark::State& state, bool busy, bool in3D)
+{
+    Game& game = GetGame();
+    if (!game.Ready(state)) {
+        return;
+    }
+    PresentedScreen screen(game.app, Platform::SurfaceLayout::Xrgb8888, in3D);
+    if (!screen.Ready(state)) {
+        return;
+    }
+    game.Play(busy ? std::max(game.peakUpdate - TrafficFrames / 2, 1) : RestUpdate, [](int) {});
+    screen.Measure(state, [&game](Tolm::Image& into) {
+        game.app.Frame();
+        game.Draw(into);
+    });
+    state.SetLabel(busy ? "the frames around the chain's peak" : "the board at rest");
+}
+
+// Each plays the level afresh up to its first frame.
+int RegisterTraffic()
+{
+    AddTrafficSides("traffic_rest", [](benchmark::State& state, bool in3D) { BM_Traffic(state, false, in3D); });
+    AddTrafficSides("traffic_busy", [](benchmark::State& state, bool in3D) { BM_Traffic(state, true, in3D); });
+    return 0;
+}
+
+const int trafficRegistered = RegisterTraffic();
 
 } // namespace
 

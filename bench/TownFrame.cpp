@@ -8,7 +8,8 @@
 // Beside each draw, in the same run, SDL2 and pixman composite the same pictures onto the same screen
 // (support/DrawLog.h), and memcpy copies the screen. Each draw also goes into the 2D display's screen
 // image, in 32 bits and in 5-6-5, as the game draws on a display without 3D (support/SurfaceScreen.h).
-// The frame is 10 ms.
+// The menu's frames are also presented, in 3D on an off-screen Mesa context and in 2D on the window surface,
+// counting the bytes of pixels each moves (support/PresentedScreen.h). The frame is 10 ms.
 #include "core/PakInterface.h"
 #include "core/Random.h"
 #include "effects/ParticleConfigManager.h"
@@ -20,6 +21,7 @@
 #include "screens/TownUpgradeScreen.h"
 #include "support/DrawLog.h"
 #include "support/FrameRegistration.h"
+#include "support/PresentedScreen.h"
 #include "support/ScratchFolder.h"
 #include "support/SteppedApp.h"
 #include "support/SurfaceScreen.h"
@@ -259,6 +261,25 @@ void ScreenCopy(benchmark::State& state)
     state.SetLabel("memcpy of the 800 x 600 screen");
 }
 
+// The menu's frames as the main loop runs them, each update and then the draw, presented: the pixels a
+// frame moves in 3D and in 2D (support/PresentedScreen.h).
+void MenuTraffic(benchmark::State& state, bool in3D)
+{
+    Scene& scene = GetScene();
+    if (!scene.Ready(state)) {
+        return;
+    }
+    PresentedScreen screen(scene.app, Platform::SurfaceLayout::Xrgb8888, in3D);
+    if (!screen.Ready(state)) {
+        return;
+    }
+    screen.Measure(state, [&scene](Tolm::Image& into) {
+        scene.app.Frame();
+        DrawMenuScreen(into);
+    });
+    state.SetLabel("the main menu");
+}
+
 int RegisterAll()
 {
     AddMicroseconds("town_step_and_tick/ours", TownUpdate);
@@ -268,6 +289,7 @@ int RegisterAll()
         AddFrameSides(name, Ours, OursOnSurface, Sdl, Pixman, draw);
     }
     AddMicroseconds("screen_copy/memcpy", ScreenCopy);
+    AddTrafficSides("menu_traffic", MenuTraffic);
     return 0;
 }
 

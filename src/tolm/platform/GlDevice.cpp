@@ -1,6 +1,7 @@
 #include "platform/GlDevice.h"
 
 #include "platform/GlProgram.h"
+#include "platform/PixelTraffic.h"
 #include "platform/SurfaceLayout.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -186,6 +187,11 @@ GLenum PrimitiveMode(uint32_t type)
     default:
         return GL_TRIANGLE_STRIP;
     }
+}
+
+int64_t PictureBytes(int width, int height, int bytesPerPixel)
+{
+    return int64_t(width) * int64_t(height) * int64_t(bytesPerPixel);
 }
 
 std::string GlText(const GlDeviceFunctions& gl, GLenum name)
@@ -400,6 +406,7 @@ void GlBackEnd::UploadTarget(IDirectDrawSurface7& target, GlSurface& held)
     gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, target.Width(), target.Height(), format.format, format.type,
                         target.Memory());
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    PixelTraffic::Note(PixelTraffic::Transfer::TargetUpload, PictureBytes(target.Width(), target.Height(), bytes));
     held.uploaded = target.MemoryChanges();
 }
 
@@ -416,6 +423,7 @@ void GlBackEnd::CopyToMemory(IDirectDrawSurface7& surface)
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, surface.Pitch() / bytes);
     gl->glReadPixels(0, 0, surface.Width(), surface.Height(), format.format, format.type, surface.Memory());
+    PixelTraffic::Note(PixelTraffic::Transfer::ReadBack, PictureBytes(surface.Width(), surface.Height(), bytes));
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     found->second.uploaded = surface.MemoryChanges();
@@ -457,12 +465,15 @@ void GlBackEnd::UploadTexture(IDirectDrawSurface7& texture, GlSurface& held)
         gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_BGRA,
                          GL_UNSIGNED_INT_8_8_8_8_REV, expanded.data());
+        PixelTraffic::Note(PixelTraffic::Transfer::TextureUpload, PictureBytes(texture.Width(), texture.Height(), 4));
     } else {
         GlFormat format = *GlFormatOf(texture.Layout());
         gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.Pitch() / BytesPerPixel(texture.Layout()));
         gl->glTexImage2D(GL_TEXTURE_2D, 0, format.stored, texture.Width(), texture.Height(), 0, format.format,
                          format.type, texture.Memory());
         gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        PixelTraffic::Note(PixelTraffic::Transfer::TextureUpload,
+                           PictureBytes(texture.Width(), texture.Height(), BytesPerPixel(texture.Layout())));
     }
     held.uploaded = texture.MemoryChanges();
     held.palette = palette;
@@ -560,6 +571,7 @@ bool GlBackEnd::DrawBlt(IDirectDrawSurface7& target, const RECT& dest, IDirectDr
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    PixelTraffic::Note(PixelTraffic::Transfer::BlitUpload, PictureBytes(width, height, 4));
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

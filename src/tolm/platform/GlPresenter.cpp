@@ -1,6 +1,7 @@
 #include "platform/GlPresenter.h"
 
 #include "platform/DesktopWindow.h"
+#include "platform/GlPictureTexture.h"
 #include "platform/GlProgram.h"
 #include "platform/WindowSurfacePresenter.h"
 
@@ -15,7 +16,6 @@ namespace Platform {
     X(glActiveTexture)                                                                                                 \
     X(glAttachShader)                                                                                                  \
     X(glBindFramebuffer)                                                                                               \
-    X(glBindTexture)                                                                                                   \
     X(glBindVertexArray)                                                                                               \
     X(glClear)                                                                                                         \
     X(glClearColor)                                                                                                    \
@@ -24,11 +24,9 @@ namespace Platform {
     X(glCreateShader)                                                                                                  \
     X(glDeleteProgram)                                                                                                 \
     X(glDeleteShader)                                                                                                  \
-    X(glDeleteTextures)                                                                                                \
     X(glDeleteVertexArrays)                                                                                            \
     X(glDisable)                                                                                                       \
     X(glDrawArrays)                                                                                                    \
-    X(glGenTextures)                                                                                                   \
     X(glGenVertexArrays)                                                                                               \
     X(glGetError)                                                                                                      \
     X(glGetProgramiv)                                                                                                  \
@@ -36,11 +34,8 @@ namespace Platform {
     X(glGetString)                                                                                                     \
     X(glGetUniformLocation)                                                                                            \
     X(glLinkProgram)                                                                                                   \
-    X(glPixelStorei)                                                                                                   \
     X(glShaderSource)                                                                                                  \
-    X(glTexImage2D)                                                                                                    \
     X(glTexParameteri)                                                                                                 \
-    X(glTexSubImage2D)                                                                                                 \
     X(glUniform1i)                                                                                                     \
     X(glUniform4f)                                                                                                     \
     X(glUseProgram)                                                                                                    \
@@ -88,33 +83,6 @@ void main()
 }
 )";
 
-struct TextureFormat
-{
-    // Kept as the picture's own layout, so that the upload converts nothing.
-    GLint stored;
-    GLenum format;
-    GLenum type;
-};
-
-// How GL reads the layout as it lies in memory; Xrgb8888 for the layouts converted first.
-TextureFormat TextureFormatOf(SurfaceLayout layout)
-{
-    switch (layout) {
-    case SurfaceLayout::Rgb565:
-        return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case SurfaceLayout::Bgr565:
-        return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5_REV};
-    case SurfaceLayout::Rgb555:
-        return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
-    case SurfaceLayout::Xbgr8888:
-        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
-    case SurfaceLayout::Xrgb4444:
-        return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
-    default:
-        return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
-    }
-}
-
 // Mesa's renderers that draw on the processor: llvmpipe, softpipe and the old swrast.
 bool IsSoftwareRenderer(const char* renderer)
 {
@@ -125,12 +93,6 @@ bool IsSoftwareRenderer(const char* renderer)
         }
     }
     return false;
-}
-
-bool TakesAsItIs(SurfaceLayout layout)
-{
-    return layout == SurfaceLayout::Rgb565 || layout == SurfaceLayout::Bgr565 || layout == SurfaceLayout::Rgb555 ||
-           layout == SurfaceLayout::Xbgr8888 || layout == SurfaceLayout::Xrgb4444 || layout == SurfaceLayout::Xrgb8888;
 }
 
 } // namespace
@@ -158,7 +120,7 @@ GlPresenter::~GlPresenter()
 {
     direct3D.reset();
     if (SDL_GL_MakeCurrent(window, context) == 0 && gl->glDeleteProgram) {
-        gl->glDeleteTextures(1, &texture);
+        pictureTexture.reset();
         gl->glDeleteVertexArrays(1, &vertexArray);
         gl->glDeleteProgram(program);
     }
@@ -179,11 +141,10 @@ bool GlPresenter::SetUp()
     destinationLocation = gl->glGetUniformLocation(program, "destination");
     gl->glGenVertexArrays(1, &vertexArray);
     gl->glBindVertexArray(vertexArray);
-    gl->glGenTextures(1, &texture);
-    gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, texture);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pictureTexture = GlPictureTexture::Create(*this);
+    if (!pictureTexture) {
+        return false;
+    }
     gl->glDisable(GL_BLEND);
     // A software renderer would draw the quad on the processor, on threads of its own, and then copy the
     // result to the window all the same: the window surface copies the picture straight there.
@@ -191,33 +152,6 @@ bool GlPresenter::SetUp()
         windowSurface = std::make_unique<WindowSurfacePresenter>(window);
     }
     return gl->glGetError() == GL_NO_ERROR;
-}
-
-void GlPresenter::Upload(const PresentedPicture& picture, const ScreenRect& area)
-{
-    TextureFormat format = TextureFormatOf(picture.layout);
-    std::vector<uint32_t> converted;
-    const void* pixels = nullptr;
-    if (TakesAsItIs(picture.layout)) {
-        int bytes = BytesPerPixel(picture.layout);
-        gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.pitch / bytes);
-        pixels = picture.pixels + std::size_t(area.y) * std::size_t(picture.pitch) +
-                 std::size_t(area.x) * std::size_t(bytes);
-    } else {
-        converted = ToRgbRows(picture, area);
-        gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, area.width);
-        pixels = converted.data();
-    }
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    if (area.width != textureWidth || area.height != textureHeight || format.stored != textureFormat) {
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, format.stored, area.width, area.height, 0, format.format, format.type,
-                         pixels);
-        textureWidth = area.width;
-        textureHeight = area.height;
-        textureFormat = format.stored;
-    } else {
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.width, area.height, format.format, format.type, pixels);
-    }
 }
 
 bool GlPresenter::Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
@@ -248,9 +182,8 @@ bool GlPresenter::Present(const PresentedPicture& picture, const ScreenRect& are
     gl->glUseProgram(program);
     gl->glBindVertexArray(vertexArray);
     gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, texture);
     CopyArea(picture, area);
-    Upload(picture, area);
+    pictureTexture->Upload(picture, area);
     // Whole multiples stay crisp; other sizes are smoothed.
     bool wholeMultiple = destination.width % area.width == 0 && destination.height % area.height == 0 &&
                          destination.width / area.width == destination.height / area.height;

@@ -1,9 +1,9 @@
 // The presenter on OpenGL 3.3 (core profile; Mesa's llvmpipe under Xvfb): one texture of the picture's
-// area drawn as a quad by a two-line shader, nearest-pixel when the sizes match and bilinear when
-// scaled, then the buffers swapped. The context belongs to the window for its life, so that the 3D
-// display draws with it too: the presenter is also the window's Direct3D. On a software renderer
-// (llvmpipe, softpipe, swrast) the pictures go to the window's surface instead, which costs a fraction
-// of the quad; the context still serves the 3D display.
+// area (GlPictureTexture.h, which sends the card only what changed) drawn as a quad by a two-line shader,
+// nearest-pixel when the sizes match and bilinear when scaled, then the buffers swapped. The context belongs
+// to the window for its life, so that the 3D display draws with it too: the presenter is also the window's
+// Direct3D. On a software renderer (llvmpipe, softpipe, swrast) the pictures go to the window's surface
+// instead, which costs a fraction of the quad; the context still serves the 3D display.
 #pragma once
 
 #include "platform/GlDevice.h"
@@ -14,6 +14,7 @@
 namespace Platform {
 
 struct GlFunctions;
+class GlPictureTexture;
 
 class GlPresenter : public ScreenPresenter, public GlContext
 {
@@ -40,18 +41,14 @@ public:
 private:
     GlPresenter(SDL_Window* window, void* context);
     bool SetUp();
-    void Upload(const PresentedPicture& picture, const ScreenRect& area);
 
     SDL_Window* window;
     void* context;
     std::unique_ptr<GlFunctions> gl;
     uint32_t program = 0;
     uint32_t vertexArray = 0;
-    uint32_t texture = 0;
     int destinationLocation = -1;
-    int textureWidth = 0;
-    int textureHeight = 0;
-    int textureFormat = 0;
+    std::unique_ptr<GlPictureTexture> pictureTexture;
     int swapInterval = -1;
     std::unique_ptr<GlBackEnd> direct3D;
     bool direct3DTried = false;

@@ -76,10 +76,10 @@ public:
     virtual Direct3DBackEnd* Direct3D() { return nullptr; }
     // The desktop lost what the window showed: the next present paints all of it.
     virtual void Exposed() {}
-
-protected:
     // The area as tightly packed 0x00RRGGBB rows, for layouts a back end does not take as they are.
     static std::vector<uint32_t> ToRgbRows(const PresentedPicture& picture, const ScreenRect& area);
+
+protected:
     // The area into the picture's copyInto, when it has one, its old pixels saved first.
     static void CopyArea(const PresentedPicture& picture, const ScreenRect& area);
 };

@@ -300,6 +300,11 @@ ScreenPresenter* Window::Presenter()
     return presenter.get();
 }
 
+void Window::UsePresenter(std::unique_ptr<ScreenPresenter> replacement)
+{
+    presenter = std::move(replacement);
+}
+
 void Window::SetLogicalSize(int width, int height)
 {
     modeWidth = width;

@@ -97,6 +97,8 @@ public:
 
     // What shows pictures in the window, made on first use; null for a message-only window.
     ScreenPresenter* Presenter();
+    // For tests and benchmarks: pictures go to this presenter instead.
+    void UsePresenter(std::unique_ptr<ScreenPresenter> replacement);
     // While set, the client area is a screen of that size (a display mode), shown scaled to fit the
     // window with its aspect kept: client coordinates, the mouse's among them, are the screen's.
     void SetLogicalSize(int width, int height);

@@ -1,5 +1,7 @@
 #include "platform/WindowSurfacePresenter.h"
 
+#include "platform/PixelTraffic.h"
+
 #include <SDL.h>
 #include <memory>
 
@@ -73,7 +75,7 @@ bool WindowSurfacePresenter::Present(const PresentedPicture& picture, const Scre
         }
         changed.push_back(destination);
     }
-    return Send(repainted, error);
+    return Send(target, repainted, error);
 }
 
 bool WindowSurfacePresenter::PaintBands(SDL_Surface* target, const ScreenRect& destination)
@@ -135,12 +137,15 @@ bool WindowSurfacePresenter::PresentWithSdl(SDL_Surface* target, const Presented
 
 // Only what changed goes to the desktop: the rectangles written, or all of the window after the bands
 // were painted.
-bool WindowSurfacePresenter::Send(bool whole, std::string& error)
+bool WindowSurfacePresenter::Send(const SDL_Surface* target, bool whole, std::string& error)
 {
     std::vector<SDL_Rect> rects;
+    int64_t pixels = whole ? int64_t(target->w) * target->h : 0;
     for (const ScreenRect& rect : changed) {
         rects.push_back({rect.x, rect.y, rect.width, rect.height});
+        pixels += whole ? 0 : int64_t(rect.width) * rect.height;
     }
+    PixelTraffic::Note(PixelTraffic::Transfer::WindowUpdate, pixels * target->format->BytesPerPixel);
     int result = 0;
     if (whole) {
         result = SDL_UpdateWindowSurface(window);

@@ -47,7 +47,7 @@ private:
                         const ScreenRect& destination, std::string& error);
     // Paints the bands when the window surface or the picture's place changed; true when it did.
     bool PaintBands(SDL_Surface* target, const ScreenRect& destination);
-    bool Send(bool whole, std::string& error);
+    bool Send(const SDL_Surface* target, bool whole, std::string& error);
 
     SDL_Window* window;
     Painted painted;

@@ -13,6 +13,7 @@
 #include "platform/DirectDrawSeam.h"
 #include "platform/Library.h"
 #include "platform/MessagePump.h"
+#include "platform/ScreenPresenter.h"
 #include "platform/Window.h"
 #include "support/TempFolder.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CollectedOutput : public Platform::DebugOutputSink
 {
@@ -89,13 +91,18 @@ protected:
 class Display3DTest : public DisplayTest
 {
 protected:
-    void Start3D(Platform::Direct3DBackEnd& backEnd)
+    // The window shows its pictures through `presenter` when one is given.
+    void Start3D(Platform::Direct3DBackEnd& backEnd, std::unique_ptr<Platform::ScreenPresenter> presenter = nullptr)
     {
         setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
         app->registryKey = "Tarvel Studio\\Quendara";
         Platform::Direct3DSeam::SetBackEnd(&backEnd);
         display->is3D = true;
-        ASSERT_EQ(InitWindowed(), Tolm::kResultOk) << display->errorText;
+        Platform::WindowHandle handle = MakeWindow(false);
+        if (presenter && window) {
+            window->UsePresenter(std::move(presenter));
+        }
+        ASSERT_EQ(display->Init(handle, true), Tolm::kResultOk) << display->errorText;
     }
     void TearDown() override
     {
