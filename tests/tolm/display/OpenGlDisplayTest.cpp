@@ -503,3 +503,36 @@ TEST_F(OpenGlDisplayTest, ClippedDrawsStopAtTheClipAndLargePolygonsFillWhole)
         }
     }
 }
+
+// A fill covers exactly its rectangle, as the 2D display fills it: (2, 3, 4, 5) columns 2 to 5 and rows 3
+// to 7, a one-pixel rectangle its pixel, and a fill at the screen's corner its own pixels.
+TEST_F(OpenGlDisplayTest, AFillCoversExactlyItsRectangle)
+{
+    struct Case
+    {
+        Rect rect;
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    const Case cases[] = {
+        {Rect(2, 3, 4, 5), 2, 3, 5, 7},
+        {Rect(20, 10, 1, 1), 20, 10, 20, 10},
+        {Rect(0, 0, 3, 2), 0, 0, 2, 1},
+        {Rect(30, 4, 7, 1), 30, 4, 36, 4},
+    };
+    const uint32_t colour = 0xC86432;
+    for (const Case& c : cases) {
+        Screen().FillRect(c.rect, Color::FromPacked(0xFF000000 | colour, false), 0);
+    }
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            bool inside = std::any_of(std::begin(cases), std::end(cases), [x, y](const Case& c) {
+                return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+            });
+            ASSERT_EQ(frame[std::size_t(y * 800 + x)], inside ? colour : 0u) << "at " << x << ", " << y;
+        }
+    }
+}
