@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace Platform;
@@ -533,6 +534,47 @@ TEST_F(OpenGlDisplayTest, AFillCoversExactlyItsRectangle)
                 return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
             });
             ASSERT_EQ(frame[std::size_t(y * 800 + x)], inside ? colour : 0u) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// A line covers both its end points and one pixel per step of its longer axis between them, as the 2D
+// display draws it, in whichever direction it runs: across 6 columns, down 5 rows, on the diagonal down
+// right, up left and down left (a checkbox's cross), right to left, sloped one row in three columns and
+// two columns in seven rows (the rows of each column worked out by the 2D line's error steps), and one row
+// in six columns, which passes column 3 halfway between rows 26 and 27 and takes the row of its left end.
+TEST_F(OpenGlDisplayTest, ALineCoversBothEndsAndOnePixelPerStep)
+{
+    struct Case
+    {
+        double x1;
+        double y1;
+        double x2;
+        double y2;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const Case cases[] = {
+        {2, 10, 7, 10, {{2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}}},
+        {20, 2, 20, 6, {{20, 2}, {20, 3}, {20, 4}, {20, 5}, {20, 6}}},
+        {30, 2, 34, 6, {{30, 2}, {31, 3}, {32, 4}, {33, 5}, {34, 6}}},
+        {47, 12, 42, 12, {{42, 12}, {43, 12}, {44, 12}, {45, 12}, {46, 12}, {47, 12}}},
+        {54, 6, 50, 2, {{50, 2}, {51, 3}, {52, 4}, {53, 5}, {54, 6}}},
+        {0, 20, 9, 23, {{0, 20}, {1, 20}, {2, 21}, {3, 21}, {4, 21}, {5, 22}, {6, 22}, {7, 22}, {8, 23}, {9, 23}}},
+        {40, 2, 42, 9, {{40, 2}, {40, 3}, {41, 4}, {41, 5}, {41, 6}, {41, 7}, {42, 8}, {42, 9}}},
+        {64, 2, 60, 6, {{64, 2}, {63, 3}, {62, 4}, {61, 5}, {60, 6}}},
+        {0, 26, 6, 27, {{0, 26}, {1, 26}, {2, 26}, {3, 26}, {4, 27}, {5, 27}, {6, 27}}},
+    };
+    const uint32_t colour = 0x32C864;
+    for (const Case& c : cases) {
+        Screen().DrawLine(c.x1, c.y1, c.x2, c.y2, Color::FromPacked(0xFF000000 | colour, false), 0);
+    }
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 70; ++x) {
+            bool onALine = std::any_of(std::begin(cases), std::end(cases), [x, y](const Case& c) {
+                return std::find(c.pixels.begin(), c.pixels.end(), std::make_pair(x, y)) != c.pixels.end();
+            });
+            ASSERT_EQ(frame[std::size_t(y * 800 + x)], onALine ? colour : 0u) << "at " << x << ", " << y;
         }
     }
 }
