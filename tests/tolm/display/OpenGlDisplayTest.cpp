@@ -578,3 +578,19 @@ TEST_F(OpenGlDisplayTest, ALineCoversBothEndsAndOnePixelPerStep)
         }
     }
 }
+
+// A half-clear line blends each of its pixels once, its ends included: red at alpha 128 (0.502) over blue
+// gives 128 of red and 127 of blue, where a pixel blended twice would keep only 63 of the blue.
+TEST_F(OpenGlDisplayTest, AHalfClearLineBlendsEachPixelOnce)
+{
+    Background(Rect(0, 30, 30, 20), kBlue);
+    Screen().DrawLine(4, 35, 10, 36, Color::FromPacked(0x80FF0000, false), 0);
+    Screen().DrawLine(20, 44, 20, 40, Color::FromPacked(0x80FF0000, false), 0);
+    const std::pair<int, int> pixels[] = {{4, 35},  {5, 35},  {6, 35},  {7, 35},  {8, 36},  {9, 36},
+                                          {10, 36}, {20, 40}, {20, 41}, {20, 42}, {20, 43}, {20, 44}};
+    for (const auto& [x, y] : pixels) {
+        EXPECT_TRUE(ShownNear(x, y, 0x80007F, 2));
+    }
+    EXPECT_EQ(Shown(11, 36), kBlue);
+    EXPECT_EQ(Shown(20, 45), kBlue);
+}
