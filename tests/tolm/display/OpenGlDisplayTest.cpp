@@ -406,7 +406,8 @@ TEST_F(OpenGlDisplayTest, ChangedPixelsShowInTheNextFrame)
 }
 
 // A display set up again (a switch of screen mode, a lost device) starts without any texture of the old
-// one: every picture makes its textures anew at its next draw.
+// one: every picture makes its textures anew at its next draw, also one whose pixels were let go once
+// they were in its textures, which takes them back before they go.
 TEST_F(OpenGlDisplayTest, TexturesAreMadeAnewAfterTheDisplayStartsAgain)
 {
     auto picture = Picture({0xFFFF0000, 0xFF00FF00}, 2);
@@ -425,6 +426,15 @@ TEST_F(OpenGlDisplayTest, TexturesAreMadeAnewAfterTheDisplayStartsAgain)
     EXPECT_EQ(Shown(20, 10), 0xFF0000u);
     EXPECT_EQ(Shown(21, 10), 0x00FF00u);
     EXPECT_EQ(display->d3d->TexturedImages().count(picture.get()), 1u);
+
+    picture->ReleaseBits();
+    ASSERT_EQ(picture->bits, nullptr);
+    EndFrame();
+    ASSERT_EQ(InitWindowed(), Tolm::kResultOk) << display->errorText;
+    Screen().Blit(picture.get(), 30, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(Shown(30, 10), 0xFF0000u) << "the first frame after the switch";
+    EXPECT_EQ(Shown(31, 10), 0x00FF00u);
+    EXPECT_EQ(picture->bits, nullptr) << "let go again once in the new textures";
 }
 
 // A picture red at alpha 128 (0.502) over (0, 0, 200): blended, 128 of red and 200 x 0.498 = 100 of
