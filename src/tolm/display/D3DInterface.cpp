@@ -183,6 +183,11 @@ void D3DInterface::ReleaseAll()
         images.swap(texturedImages);
     }
     for (MemoryImage* image : images) {
+        // A picture whose pixels were let go once they were in its textures takes them back first: the
+        // textures go, and the next display (a switch of screen mode, 2D after a failed draw) needs them.
+        if (!image->bits && !image->colorIndices) {
+            image->GetBits();
+        }
         delete image->textureData;
         image->textureData = nullptr;
     }

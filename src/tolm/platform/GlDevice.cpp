@@ -1,6 +1,7 @@
 #include "platform/GlDevice.h"
 
 #include "platform/GlProgram.h"
+#include "platform/LinePixels.h"
 #include "platform/PixelTraffic.h"
 #include "platform/SurfaceLayout.h"
 
@@ -178,8 +179,6 @@ GLenum BlendFactor(uint32_t blend)
 GLenum PrimitiveMode(uint32_t type)
 {
     switch (type) {
-    case D3DPT_LINESTRIP:
-        return GL_LINE_STRIP;
     case D3DPT_TRIANGLELIST:
         return GL_TRIANGLES;
     case D3DPT_TRIANGLEFAN:
@@ -537,7 +536,12 @@ void GlBackEnd::Draw(const IDirect3DDevice7& device, uint32_t type, const D3DTLV
     gl->glEnable(GL_SCISSOR_TEST);
     gl->glScissor(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
     ApplyStates(device);
-    DrawVertices(PrimitiveMode(type), vertices, count);
+    if (type == D3DPT_LINESTRIP) {
+        std::vector<D3DTLVERTEX> pixels = LineStripPixels(vertices, count);
+        DrawVertices(GL_TRIANGLES, pixels.data(), uint32_t(pixels.size()));
+    } else {
+        DrawVertices(PrimitiveMode(type), vertices, count);
+    }
     gl->glDisable(GL_SCISSOR_TEST);
     target.MarkHeldNewer();
 }

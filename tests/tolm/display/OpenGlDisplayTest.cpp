@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace Platform;
@@ -405,7 +406,8 @@ TEST_F(OpenGlDisplayTest, ChangedPixelsShowInTheNextFrame)
 }
 
 // A display set up again (a switch of screen mode, a lost device) starts without any texture of the old
-// one: every picture makes its textures anew at its next draw.
+// one: every picture makes its textures anew at its next draw, also one whose pixels were let go once
+// they were in its textures, which takes them back before they go.
 TEST_F(OpenGlDisplayTest, TexturesAreMadeAnewAfterTheDisplayStartsAgain)
 {
     auto picture = Picture({0xFFFF0000, 0xFF00FF00}, 2);
@@ -424,6 +426,15 @@ TEST_F(OpenGlDisplayTest, TexturesAreMadeAnewAfterTheDisplayStartsAgain)
     EXPECT_EQ(Shown(20, 10), 0xFF0000u);
     EXPECT_EQ(Shown(21, 10), 0x00FF00u);
     EXPECT_EQ(display->d3d->TexturedImages().count(picture.get()), 1u);
+
+    picture->ReleaseBits();
+    ASSERT_EQ(picture->bits, nullptr);
+    EndFrame();
+    ASSERT_EQ(InitWindowed(), Tolm::kResultOk) << display->errorText;
+    Screen().Blit(picture.get(), 30, 10, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(Shown(30, 10), 0xFF0000u) << "the first frame after the switch";
+    EXPECT_EQ(Shown(31, 10), 0x00FF00u);
+    EXPECT_EQ(picture->bits, nullptr) << "let go again once in the new textures";
 }
 
 // A picture red at alpha 128 (0.502) over (0, 0, 200): blended, 128 of red and 200 x 0.498 = 100 of
@@ -502,4 +513,94 @@ TEST_F(OpenGlDisplayTest, ClippedDrawsStopAtTheClipAndLargePolygonsFillWhole)
             }
         }
     }
+}
+
+// A fill covers exactly its rectangle, as the 2D display fills it: (2, 3, 4, 5) columns 2 to 5 and rows 3
+// to 7, a one-pixel rectangle its pixel, and a fill at the screen's corner its own pixels.
+TEST_F(OpenGlDisplayTest, AFillCoversExactlyItsRectangle)
+{
+    struct Case
+    {
+        Rect rect;
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    const Case cases[] = {
+        {Rect(2, 3, 4, 5), 2, 3, 5, 7},
+        {Rect(20, 10, 1, 1), 20, 10, 20, 10},
+        {Rect(0, 0, 3, 2), 0, 0, 2, 1},
+        {Rect(30, 4, 7, 1), 30, 4, 36, 4},
+    };
+    const uint32_t colour = 0xC86432;
+    for (const Case& c : cases) {
+        Screen().FillRect(c.rect, Color::FromPacked(0xFF000000 | colour, false), 0);
+    }
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            bool inside = std::any_of(std::begin(cases), std::end(cases), [x, y](const Case& c) {
+                return x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+            });
+            ASSERT_EQ(frame[std::size_t(y * 800 + x)], inside ? colour : 0u) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// A line covers both its end points and one pixel per step of its longer axis between them, as the 2D
+// display draws it, in whichever direction it runs: across 6 columns, down 5 rows, on the diagonal down
+// right, up left and down left (a checkbox's cross), right to left, sloped one row in three columns and
+// two columns in seven rows (the rows of each column worked out by the 2D line's error steps), and one row
+// in six columns, which passes column 3 halfway between rows 26 and 27 and takes the row of its left end.
+TEST_F(OpenGlDisplayTest, ALineCoversBothEndsAndOnePixelPerStep)
+{
+    struct Case
+    {
+        double x1;
+        double y1;
+        double x2;
+        double y2;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const Case cases[] = {
+        {2, 10, 7, 10, {{2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}}},
+        {20, 2, 20, 6, {{20, 2}, {20, 3}, {20, 4}, {20, 5}, {20, 6}}},
+        {30, 2, 34, 6, {{30, 2}, {31, 3}, {32, 4}, {33, 5}, {34, 6}}},
+        {47, 12, 42, 12, {{42, 12}, {43, 12}, {44, 12}, {45, 12}, {46, 12}, {47, 12}}},
+        {54, 6, 50, 2, {{50, 2}, {51, 3}, {52, 4}, {53, 5}, {54, 6}}},
+        {0, 20, 9, 23, {{0, 20}, {1, 20}, {2, 21}, {3, 21}, {4, 21}, {5, 22}, {6, 22}, {7, 22}, {8, 23}, {9, 23}}},
+        {40, 2, 42, 9, {{40, 2}, {40, 3}, {41, 4}, {41, 5}, {41, 6}, {41, 7}, {42, 8}, {42, 9}}},
+        {64, 2, 60, 6, {{64, 2}, {63, 3}, {62, 4}, {61, 5}, {60, 6}}},
+        {0, 26, 6, 27, {{0, 26}, {1, 26}, {2, 26}, {3, 26}, {4, 27}, {5, 27}, {6, 27}}},
+    };
+    const uint32_t colour = 0x32C864;
+    for (const Case& c : cases) {
+        Screen().DrawLine(c.x1, c.y1, c.x2, c.y2, Color::FromPacked(0xFF000000 | colour, false), 0);
+    }
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 70; ++x) {
+            bool onALine = std::any_of(std::begin(cases), std::end(cases), [x, y](const Case& c) {
+                return std::find(c.pixels.begin(), c.pixels.end(), std::make_pair(x, y)) != c.pixels.end();
+            });
+            ASSERT_EQ(frame[std::size_t(y * 800 + x)], onALine ? colour : 0u) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// A half-clear line blends each of its pixels once, its ends included: red at alpha 128 (0.502) over blue
+// gives 128 of red and 127 of blue, where a pixel blended twice would keep only 63 of the blue.
+TEST_F(OpenGlDisplayTest, AHalfClearLineBlendsEachPixelOnce)
+{
+    Background(Rect(0, 30, 30, 20), kBlue);
+    Screen().DrawLine(4, 35, 10, 36, Color::FromPacked(0x80FF0000, false), 0);
+    Screen().DrawLine(20, 44, 20, 40, Color::FromPacked(0x80FF0000, false), 0);
+    const std::pair<int, int> pixels[] = {{4, 35},  {5, 35},  {6, 35},  {7, 35},  {8, 36},  {9, 36},
+                                          {10, 36}, {20, 40}, {20, 41}, {20, 42}, {20, 43}, {20, 44}};
+    for (const auto& [x, y] : pixels) {
+        EXPECT_TRUE(ShownNear(x, y, 0x80007F, 2));
+    }
+    EXPECT_EQ(Shown(11, 36), kBlue);
+    EXPECT_EQ(Shown(20, 45), kBlue);
 }
