@@ -20,10 +20,12 @@ public:
         Mirror,
         Rotated,
         Stretch,
-        // Through a matrix: x and y are where the source's middle lands, width and height the source's
-        // scaled by the matrix's diagonal.
+        // Through a matrix: x and y are where the source's middle lands (the matrix's translation
+        // included), width and height the source's scaled by the matrix's diagonal.
         Matrix,
         Fill,
+        // A textured mesh: x and y the offset it is drawn at, width the number of its triangles.
+        Triangles,
     };
 
     struct Draw
@@ -80,8 +82,15 @@ public:
     void BlitMatrix(Tolm::Image* source, float x, float y, const Tolm::Matrix3& matrix, const Tolm::Rect&,
                     const Tolm::Color& color, int, const Tolm::Rect& sourceRect, bool) override
     {
-        draws.push_back({Kind::Matrix, source, x, y, int(float(sourceRect.width) * matrix.m00),
-                         int(float(sourceRect.height) * matrix.m11), sourceRect, color.ToPacked(), 0.0});
+        draws.push_back({Kind::Matrix, source, x + matrix.m02, y + matrix.m12,
+                         int(float(sourceRect.width) * matrix.m00), int(float(sourceRect.height) * matrix.m11),
+                         sourceRect, color.ToPacked(), 0.0});
+    }
+    void BlitTexturedTriangles(Tolm::Image* source, const Tolm::TexVertex*, int triangleCount, const Tolm::Rect&,
+                               const Tolm::Color& color, int, float offsetX, float offsetY, bool) override
+    {
+        draws.push_back(
+            {Kind::Triangles, source, offsetX, offsetY, triangleCount, 0, Tolm::Rect(), color.ToPacked(), 0.0});
     }
     void FillRect(const Tolm::Rect& rect, const Tolm::Color& color, int) override
     {

@@ -165,3 +165,37 @@ TEST_F(ControlsTest, NameFieldStoresUpperCaseAndAtMostFifteenCharacters)
     ASSERT_FALSE(text.empty());
     EXPECT_GE(text[0].x, 20.0f) << "the text starts 20 pixels in";
 }
+
+// A selected name on the focused field: the text in white, then the selection's band and the text over it
+// both in black at alpha 80, the band exactly over the text's cells.
+TEST_F(ControlsTest, NameFieldShadesItsSelectionInTranslucentBlack)
+{
+    Font("FONT_PROFILE_EDIT", 10);
+    Picture("UI_PROFILE_EDIT_SLOT", 300, 40);
+    CustomEdit edit(6, nullptr);
+    app->widgetManager->AddWidget(&edit);
+    app->widgetManager->SetFocus(&edit);
+    edit.SetText("ABC");
+    DrawLog log(800, 600);
+    Tolm::Graphics g(&log);
+    edit.Draw(&g);
+    app->widgetManager->RemoveWidget(&edit);
+    std::vector<std::pair<Tolm::Rect, uint32_t>> seen;
+    for (const DrawLog::Draw& draw : log.draws) {
+        if (draw.kind == DrawLog::Kind::Fill && (draw.color >> 24) != 0) {
+            seen.emplace_back(Tolm::Rect(int(draw.x), int(draw.y), draw.width, draw.height), draw.color);
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    // Three 10-pixel characters, their 16-high cells in the middle of the 40-pixel slot.
+    const Tolm::Rect text = seen[0].first;
+    EXPECT_EQ(text.y, 12);
+    EXPECT_EQ(text.width, 30);
+    EXPECT_EQ(text.height, 16);
+    const std::vector<std::pair<Tolm::Rect, uint32_t>> expected = {
+        {text, 0xFFFFFFFFu},
+        {text, 0x50000000u},
+        {text, 0x50000000u},
+    };
+    EXPECT_EQ(seen, expected);
+}

@@ -6,11 +6,14 @@
 
 #include "GameWindowsFixture.h"
 #include "ProfileFolder.h"
+#include "core/StringUtils.h"
 #include "gamewidgets/CustomEdit.h"
 #include "graphics/Graphics.h"
 #include "platform/Clipboard.h"
 #include "profile/UserProfile.h"
+#include "resources/ResourceLookups.h"
 #include "support/CountedCallback.h"
+#include "support/DrawLog.h"
 #include "support/WorkingFolder.h"
 #include "town/BaseTownBuilding.h"
 #include "town/BuildingsFactory.h"
@@ -363,6 +366,66 @@ TEST_F(ProfileWindowsTest, TheRowDrawsTheNameAsTyped)
     }
     EXPECT_EQ(first, 40);
     EXPECT_EQ(lit, 150);
+}
+
+// A row as the profile window shows it at (84, 92), frame by frame: the slot picture, the name centred on
+// 252 / 2 - 26 + 15 = 115 on the baseline (50 + 12 - 2 - 1) / 2 - 2 = 27, the shade (the mask tinted black
+// at 40 x the hover value, which moves 0.1 a frame: up while the mouse is away, down while it is over),
+// then the button at (214, 12).
+TEST_F(ProfileWindowsTest, TheRowShowsItsNameAndShadesWhileTheMouseIsAway)
+{
+    UserProfile::Instance();
+    ProfileUIElement row(0);
+    row.SetName("ANNA");
+    row.Move(84, 92);
+    app->widgetManager->AddWidget(&row);
+    struct Moment
+    {
+        int frame;
+        int shade;
+        // Whether the mouse is over the row from this frame on.
+        bool over;
+    };
+    const Moment moments[] = {{0, 0, false},  {3, 12, false}, {5, 20, false}, {10, 40, false},
+                              {20, 40, true}, {23, 28, true}, {30, 0, false}, {35, 20, false}};
+    int frame = 0;
+    for (const Moment& moment : moments) {
+        app->Frames(moment.frame - frame);
+        frame = moment.frame;
+        DrawLog log(800, 600);
+        app->widgetManager->screenImage = &log;
+        app->widgetManager->DrawScreen();
+        app->widgetManager->screenImage = &app->screen;
+        std::vector<std::string> drawn;
+        for (const DrawLog::Draw& draw : log.draws) {
+            const std::string what = draw.source == GetImageById("UI_PROFILE_SLOT")         ? "slot"
+                                     : draw.source == GetImageById("UI_PROFILE_SLOT_MASK")  ? "mask"
+                                     : draw.source == GetImageById("UI_PROFILE_BUTTON_DEL") ? "delete"
+                                     : draw.source                                          ? "other"
+                                                                                            : "text";
+            drawn.push_back(Tolm::FormatString("%s %d,%d %dx%d #%08X", what.c_str(), int(draw.x), int(draw.y),
+                                               draw.width, draw.height, draw.color));
+        }
+        // Shades are truncated from a sum of tenths: one either side passes.
+        ASSERT_EQ(drawn.size(), 4u) << "frame " << frame;
+        const uint32_t shade = std::stoul(drawn[2].substr(drawn[2].find('#') + 1), nullptr, 16) >> 24;
+        EXPECT_NEAR(int(shade), moment.shade, 1) << "frame " << frame;
+        drawn[2] = drawn[2].substr(0, drawn[2].find('#'));
+        const std::vector<std::string> expected = {
+            "slot 84,92 252x50 #FFFFFFFF",
+            // "ANNA", 40 wide, its 16-high cells 12 above the baseline.
+            Tolm::FormatString("text %d,%d 40x16 #FFFFFFFF", 84 + 115 - 20, 92 + 27 - 12),
+            "mask 84,92 252x50 ",
+            "delete 298,104 26x26 #FFFFFFFF",
+        };
+        EXPECT_EQ(drawn, expected) << "frame " << frame;
+        if (moment.over) {
+            app->widgetManager->MouseMove(84 + 50, 92 + 25);
+        } else {
+            app->widgetManager->MouseMove(10, 10);
+        }
+    }
+    app->widgetManager->RemoveWidget(&row);
 }
 
 TEST_F(ProfileWindowsTest, TheListenerSavesTheFirstProfileInTheLowestFreeSlot)
