@@ -1,5 +1,6 @@
 // The game's checkbox, slider and name field on the framework's controls: their pictures and sizes, the
 // checkbox's label, the slider's caption and its reports, and the field's upper case and length.
+#include "core/StringUtils.h"
 #include "gamewidgets/BaseCheckbox.h"
 #include "gamewidgets/BaseSlider.h"
 #include "gamewidgets/CustomEdit.h"
@@ -180,22 +181,18 @@ TEST_F(ControlsTest, NameFieldShadesItsSelectionInTranslucentBlack)
     Tolm::Graphics g(&log);
     edit.Draw(&g);
     app->widgetManager->RemoveWidget(&edit);
-    std::vector<std::pair<Tolm::Rect, uint32_t>> seen;
+    std::vector<std::string> seen;
     for (const DrawLog::Draw& draw : log.draws) {
         if (draw.kind == DrawLog::Kind::Fill && (draw.color >> 24) != 0) {
-            seen.emplace_back(Tolm::Rect(int(draw.x), int(draw.y), draw.width, draw.height), draw.color);
+            seen.push_back(
+                Tolm::FormatString("%d,%d %dx%d #%08X", int(draw.x), int(draw.y), draw.width, draw.height, draw.color));
         }
     }
     ASSERT_FALSE(seen.empty());
-    // Three 10-pixel characters, their 16-high cells in the middle of the 40-pixel slot.
-    const Tolm::Rect text = seen[0].first;
-    EXPECT_EQ(text.y, 12);
-    EXPECT_EQ(text.width, 30);
-    EXPECT_EQ(text.height, 16);
-    const std::vector<std::pair<Tolm::Rect, uint32_t>> expected = {
-        {text, 0xFFFFFFFFu},
-        {text, 0x50000000u},
-        {text, 0x50000000u},
-    };
+    // Three 10-pixel characters, their 16-high cells in the middle of the 40-pixel slot, wherever the
+    // field's inset puts them.
+    const std::string text = seen[0].substr(0, seen[0].find(" #"));
+    EXPECT_EQ(text.substr(text.find(',')), ",12 30x16");
+    const std::vector<std::string> expected = {text + " #FFFFFFFF", text + " #50000000", text + " #50000000"};
     EXPECT_EQ(seen, expected);
 }

@@ -409,7 +409,15 @@ TEST_F(TownSceneTest, TheTownScreenShowsTheTownItsBuildingHintAndTheLabelFadingI
         }
         const std::vector<std::string> lines = drawn();
         const std::vector<std::string> expected = frame(moment.entered, moment.pressed);
-        EXPECT_EQ(lines, expected) << moment.entered << " frames after entering";
+        // The scene of the 30 buildings, then what lies over it, apart: each reads whole when it fails.
+        constexpr std::ptrdiff_t kScene = 5 + 30;
+        const auto sceneEnd = lines.begin() + std::min(kScene, std::ptrdiff_t(lines.size()));
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), sceneEnd),
+                  std::vector<std::string>(expected.begin(), expected.begin() + kScene))
+            << "the scene " << moment.entered << " frames after entering";
+        EXPECT_EQ(std::vector<std::string>(sceneEnd, lines.end()),
+                  std::vector<std::string>(expected.begin() + kScene, expected.end()))
+            << "over the scene " << moment.entered << " frames after entering";
     }
     app.widgetManager->MouseUp(45, 305, -1);
     app.widgetManager->RemoveAllWidgets(false, false);

@@ -2,6 +2,7 @@
 // the continue window's new game with its nested confirmation (answered no, then yes, and yes before its
 // hand-played effect has ended), the inform message without effects or dim, and the layout.
 #include "GameWindowsFixture.h"
+#include "core/StringUtils.h"
 #include "gamewidgets/BaseWindowButton.h"
 #include "graphics/Graphics.h"
 #include "support/DrawLog.h"
@@ -268,12 +269,19 @@ TEST_F(QuestionWindowsTest, LayoutOfTheThreeWindows)
         bool dimmed = !log.draws.empty() && log.draws[0].kind == DrawLog::Kind::Fill && log.draws[0].width >= 800;
         EXPECT_EQ(dimmed, c.dims) << c.name;
         ASSERT_GE(log.draws.size(), c.bodyLines.size()) << c.name;
-        std::vector<Tolm::Rect> body;
+        auto cell = [](int x, int y, int width, int height) {
+            return Tolm::FormatString("%d,%d %dx%d", x, y, width, height);
+        };
+        std::vector<std::string> body;
+        std::vector<std::string> expected;
         for (auto draw = log.draws.end() - std::ptrdiff_t(c.bodyLines.size()); draw != log.draws.end(); ++draw) {
-            body.emplace_back(int(draw->x), int(draw->y), draw->width, draw->height);
+            body.push_back(cell(int(draw->x), int(draw->y), draw->width, draw->height));
             EXPECT_EQ(draw->color, 0xFFFFFFFFu) << c.name;
         }
-        EXPECT_EQ(body, c.bodyLines) << c.name;
+        for (const Tolm::Rect& line : c.bodyLines) {
+            expected.push_back(cell(line.x, line.y, line.width, line.height));
+        }
+        EXPECT_EQ(body, expected) << c.name;
         delete c.window;
     }
 }
