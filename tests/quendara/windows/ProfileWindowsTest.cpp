@@ -428,6 +428,59 @@ TEST_F(ProfileWindowsTest, TheRowShowsItsNameAndShadesWhileTheMouseIsAway)
     app->widgetManager->RemoveWidget(&row);
 }
 
+// The two windows as the player sees them: the whole screen dimmed, the window's picture centred, then
+// the new-profile window's "lab_enter_name" line centred on its middle with the baseline 130 down (cells
+// of 10 pixels, 16 high, 12 above the baseline), or the profile window's arrow 50 in and 15 below the
+// open slot's row (rows from 92, 54 apart).
+TEST_F(ProfileWindowsTest, TheWindowsShowTheirPromptAndTheArrowBesideTheOpenSlot)
+{
+    Text("lab_enter_name", "Your name");
+    struct Case
+    {
+        const char* name;
+        // The slot opened before the window is made; -1 for the new-profile window.
+        int openSlot;
+        std::vector<std::string> expected;
+    };
+    const char* dim = "fill 0,0 800x600 #50000000";
+    // The new-profile window (400 x 360) at (200, 120), the profile window (400 x 440) at (200, 80).
+    const Case cases[] = {
+        {"new profile", -1, {dim, "UI_WINDOW_NEW_PROFILE 200,120", "fill 355,238 90x16 #FFFFFFFF"}},
+        {"profile, slot 0 open", 0, {dim, "UI_WINDOW_PROFILE 200,80", "UI_PROFILE_ARROW 250,187"}},
+        {"profile, slot 3 open", 3, {dim, "UI_WINDOW_PROFILE 200,80", "UI_PROFILE_ARROW 250,349"}},
+    };
+    for (const Case& c : cases) {
+        BaseWindow* window = nullptr;
+        if (c.openSlot < 0) {
+            window = NewProfileWindow::Instance();
+        } else {
+            UserProfile* profile = UserProfile::Instance();
+            ASSERT_TRUE(profile->CreateProfile("SLOT" + std::to_string(c.openSlot))) << c.name;
+            ASSERT_TRUE(profile->SaveSlot(c.openSlot)) << c.name;
+            window = ProfileWindow::Instance();
+        }
+        DrawLog log(800, 600);
+        Tolm::Graphics g(&log);
+        g.Translate(window->x, window->y);
+        window->Draw(&g);
+        std::vector<std::string> drawn;
+        for (const DrawLog::Draw& draw : log.draws) {
+            std::string what;
+            for (const char* id : {"UI_WINDOW_NEW_PROFILE", "UI_WINDOW_PROFILE", "UI_PROFILE_ARROW"}) {
+                what = draw.source == GetImageById(id) ? id : what;
+            }
+            if (!what.empty()) {
+                drawn.push_back(Tolm::FormatString("%s %d,%d", what.c_str(), int(draw.x), int(draw.y)));
+            } else if (draw.kind == DrawLog::Kind::Fill && draw.width > 0) {
+                drawn.push_back(Tolm::FormatString("fill %d,%d %dx%d #%08X", int(draw.x), int(draw.y), draw.width,
+                                                   draw.height, draw.color));
+            }
+        }
+        EXPECT_EQ(drawn, c.expected) << c.name;
+        delete window;
+    }
+}
+
 TEST_F(ProfileWindowsTest, TheListenerSavesTheFirstProfileInTheLowestFreeSlot)
 {
     struct Case
