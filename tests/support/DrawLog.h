@@ -20,11 +20,12 @@ public:
         Mirror,
         Rotated,
         Stretch,
-        // Through a matrix: x and y are the destination point the matrix is applied from, the source's
-        // middle landing at (x + shiftX, y + shiftY); width and height are the source's scaled by the
-        // matrix's diagonal.
+        // Through a matrix: x and y are where the source's middle lands (the matrix's translation
+        // included), width and height the source's scaled by the matrix's diagonal.
         Matrix,
         Fill,
+        // A textured mesh: x and y the offset it is drawn at, width the number of its triangles.
+        Triangles,
     };
 
     struct Draw
@@ -41,9 +42,6 @@ public:
         // 0xAARRGGBB.
         uint32_t color;
         double angle;
-        // The matrix's own translation.
-        float shiftX = 0;
-        float shiftY = 0;
     };
 
     DrawLog(int logWidth, int logHeight)
@@ -84,9 +82,15 @@ public:
     void BlitMatrix(Tolm::Image* source, float x, float y, const Tolm::Matrix3& matrix, const Tolm::Rect&,
                     const Tolm::Color& color, int, const Tolm::Rect& sourceRect, bool) override
     {
-        draws.push_back({Kind::Matrix, source, x, y, int(float(sourceRect.width) * matrix.m00),
-                         int(float(sourceRect.height) * matrix.m11), sourceRect, color.ToPacked(), 0.0, matrix.m02,
-                         matrix.m12});
+        draws.push_back({Kind::Matrix, source, x + matrix.m02, y + matrix.m12,
+                         int(float(sourceRect.width) * matrix.m00), int(float(sourceRect.height) * matrix.m11),
+                         sourceRect, color.ToPacked(), 0.0});
+    }
+    void BlitTexturedTriangles(Tolm::Image* source, const Tolm::TexVertex*, int triangleCount, const Tolm::Rect&,
+                               const Tolm::Color& color, int, float offsetX, float offsetY, bool) override
+    {
+        draws.push_back(
+            {Kind::Triangles, source, offsetX, offsetY, triangleCount, 0, Tolm::Rect(), color.ToPacked(), 0.0});
     }
     void FillRect(const Tolm::Rect& rect, const Tolm::Color& color, int) override
     {

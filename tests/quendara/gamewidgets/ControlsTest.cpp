@@ -1,5 +1,6 @@
 // The game's checkbox, slider and name field on the framework's controls: their pictures and sizes, the
 // checkbox's label, the slider's caption and its reports, and the field's upper case and length.
+#include "core/StringUtils.h"
 #include "gamewidgets/BaseCheckbox.h"
 #include "gamewidgets/BaseSlider.h"
 #include "gamewidgets/CustomEdit.h"
@@ -164,4 +165,34 @@ TEST_F(ControlsTest, NameFieldStoresUpperCaseAndAtMostFifteenCharacters)
     }
     ASSERT_FALSE(text.empty());
     EXPECT_GE(text[0].x, 20.0f) << "the text starts 20 pixels in";
+}
+
+// A selected name on the focused field: the text in white, then the selection's band and the text over it
+// both in black at alpha 80, the band exactly over the text's cells.
+TEST_F(ControlsTest, NameFieldShadesItsSelectionInTranslucentBlack)
+{
+    Font("FONT_PROFILE_EDIT", 10);
+    Picture("UI_PROFILE_EDIT_SLOT", 300, 40);
+    CustomEdit edit(6, nullptr);
+    app->widgetManager->AddWidget(&edit);
+    app->widgetManager->SetFocus(&edit);
+    edit.SetText("ABC");
+    DrawLog log(800, 600);
+    Tolm::Graphics g(&log);
+    edit.Draw(&g);
+    app->widgetManager->RemoveWidget(&edit);
+    std::vector<std::string> seen;
+    for (const DrawLog::Draw& draw : log.draws) {
+        if (draw.kind == DrawLog::Kind::Fill && (draw.color >> 24) != 0) {
+            seen.push_back(
+                Tolm::FormatString("%d,%d %dx%d #%08X", int(draw.x), int(draw.y), draw.width, draw.height, draw.color));
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    // Three 10-pixel characters, their 16-high cells in the middle of the 40-pixel slot, wherever the
+    // field's inset puts them.
+    const std::string text = seen[0].substr(0, seen[0].find(" #"));
+    EXPECT_EQ(text.substr(text.find(',')), ",12 30x16");
+    const std::vector<std::string> expected = {text + " #FFFFFFFF", text + " #50000000", text + " #50000000"};
+    EXPECT_EQ(seen, expected);
 }

@@ -364,8 +364,8 @@ TEST_F(PanelsTest, TheProgressPanelShowsItsBackFillSparksAndFrontInPlaceFromTheF
             } else if (draw.source == spark) {
                 // Each is born within a few pixels of the line's middle, and they have little time to move.
                 ASSERT_EQ(draw.kind, DrawLog::Kind::Matrix);
-                EXPECT_NEAR(draw.x + draw.shiftX, 56.0f, 3.0f);
-                EXPECT_NEAR(draw.y + draw.shiftY, c.lineY, 3.0f);
+                EXPECT_NEAR(draw.x, 56.0f, 3.0f);
+                EXPECT_NEAR(draw.y, c.lineY, 3.0f);
                 seen = "sparks";
             } else {
                 seen = "something else";

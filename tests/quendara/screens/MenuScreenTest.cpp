@@ -4,6 +4,7 @@
 #include "screens/MenuScreen.h"
 
 #include "app/GameStateManager.h"
+#include "core/StringUtils.h"
 #include "gamewidgets/BaseWindowButton.h"
 #include "gamewidgets/FadingLabel.h"
 #include "gamewidgets/TextButton.h"
@@ -13,6 +14,7 @@
 #include "resources/ResourceLookups.h"
 #include "screens/GameTitle.h"
 #include "screens/MainMenuPanel.h"
+#include "support/DrawLog.h"
 #include "support/WorkingFolder.h"
 #include "town/BuildingHint.h"
 #include "town/HintWindowLogic.h"
@@ -101,6 +103,7 @@ protected:
         Text("welcome_back", "Welcome back, %USER%!");
         Text("welcome_back_short", "Hello, %USER%!");
         Text("lab_click_to_continue", "Click to continue");
+        Text("but_start", "Start");
         OpenProfile("ANNA");
         states = std::make_unique<GameStateManager>();
         screen = new MenuScreen();
@@ -501,4 +504,57 @@ TEST_F(MenuScreenTest, ANewPlayerIsAskedForAProfileOnEnteringAndWelcomedWithASpa
     EXPECT_EQ(UserProfile::Instance()->GetActiveSlot(), 0);
     EXPECT_FALSE(screen->IsEmpty()) << "the sparkle";
     EXPECT_EQ(screen->menuPanel->profileButton->label, "Welcome back, BOB!");
+}
+
+// The menu as the player sees it once the title's light has faded in: the panel in the bottom-right
+// corner with the start label (10-pixel characters, cells 16 high with the baseline 12 down) and the
+// welcome line at rest, then the title with its light and glow centred on (57, 18).
+TEST_F(MenuScreenTest, TheMenuShowsThePanelItsLabelsAndTheTitleWithItsLight)
+{
+    EnterMenu();
+    // The light fades in at 0.02 a frame.
+    app->Frames(30);
+    DrawLog log(800, 600);
+    app->widgetManager->screenImage = &log;
+    app->widgetManager->DrawScreen();
+    app->widgetManager->screenImage = &app->screen;
+    const std::pair<const char*, bool> pictures[] = {
+        {"UI_MENU_BACK", false}, {"UI_MENU_TITLE", false}, {"UI_WINDOW_LIGHT", true}, {"UI_WINDOW_LIGHT_GLOW", true}};
+    std::vector<std::string> drawn;
+    for (const DrawLog::Draw& draw : log.draws) {
+        // Buttons without a caption draw empty text.
+        if (draw.kind == DrawLog::Kind::Fill && draw.width > 0 && draw.width < 800) {
+            drawn.push_back(Tolm::FormatString("text %d,%d %dx%d #%08X", int(draw.x), int(draw.y), draw.width,
+                                               draw.height, draw.color));
+        }
+        for (const auto& [id, centred] : pictures) {
+            if (draw.source != GetImageById(id)) {
+                continue;
+            }
+            // A matrix blit notes the middle already.
+            const bool middle = centred && draw.kind != DrawLog::Kind::Matrix;
+            drawn.push_back(Tolm::FormatString("%s %s %.1f,%.1f alpha %d", id, centred ? "centred on" : "at",
+                                               draw.x + (middle ? float(draw.width) / 2 : 0.0f),
+                                               draw.y + (middle ? float(draw.height) / 2 : 0.0f),
+                                               int(draw.color >> 24)));
+        }
+    }
+    const std::vector<std::string> expected = {
+        "UI_MENU_BACK at 200.0,450.0 alpha 255",
+        // The start button (100 x 100) at (405, 14) of the panel: "Start" centred, 5 left, its baseline
+        // (100 - 2 + 12 - 1) / 2 - 6 = 48, 18 up.
+        Tolm::FormatString("text %d,%d 50x16 #FFFFFFFF", 200 + 405 + 25 - 5, 450 + 14 + 48 - 18 - 12),
+        // The welcome line at (75, 108) of the panel, one in, on the baseline (16 - 2 + 12 - 1) / 2 + 1 of
+        // its 190 x 16 box, which cuts the cells' last column and row; grey 155 at rest.
+        Tolm::FormatString("text %d,%d 189x15 #FF9B9B9B", 200 + 75 + 1, 450 + 108 + 13 - 12),
+        "UI_MENU_TITLE at 0.0,0.0 alpha 255",
+        // Centred on the middle of the pixel (57, 18).
+        "UI_WINDOW_LIGHT centred on 57.5,18.5 alpha 255",
+    };
+    ASSERT_GE(drawn.size(), expected.size() + 1);
+    const std::string glow = drawn.back();
+    drawn.pop_back();
+    EXPECT_EQ(drawn, expected);
+    // The glow's alpha twinkles from a random phase.
+    EXPECT_EQ(glow.substr(0, glow.find(" alpha")), "UI_WINDOW_LIGHT_GLOW centred on 57.5,18.5");
 }

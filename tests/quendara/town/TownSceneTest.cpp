@@ -1,12 +1,25 @@
 // The town scene: what it draws and in which order, the frontmost hit, the clouds' copies and wrap, the
-// sea's swell counted in frames, and flares only over built buildings.
+// sea's swell counted in frames, and flares only over built buildings. The town screen: the scene, the
+// building hint and the click-to-continue label, frame by frame.
 #include "TownFixture.h"
+#include "bricks/BrickHelper.h"
 #include "core/Random.h"
+#include "core/StringUtils.h"
+#include "display/DDImage.h"
+#include "gamewidgets/FadingLabel.h"
 #include "graphics/Graphics.h"
+#include "screens/TownScreen.h"
+#include "support/DrawLog.h"
+#include "support/FixedWidthFont.h"
+#include "support/TestResources.h"
 #include "town/BuildingsFactory.h"
 #include "town/CloudStrip.h"
 #include "town/Town.h"
 #include "town/TownSea.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -282,3 +295,131 @@ TEST_F(TownSceneTest, FlaresLightOnlyTheWindowsOfBuiltBuildings)
 }
 
 } // namespace
+
+// Every building built, each with a picture of its own 10 pixels wide at (20 x id, 300); the well (2)
+// brings the supplies brick S2. The player enters the town screen, and after 40 frames holds the right
+// button over the well. Each frame lists the pictures as the screen shows them, back to front.
+TEST_F(TownSceneTest, TheTownScreenShowsTheTownItsBuildingHintAndTheLabelFadingIn)
+{
+    // Back to front, by id and name.
+    const std::pair<int, const char*> drawOrder[] = {
+        {25, "airship"},  {24, "observatory"},   {14, "altar"},       {15, "deck"},          {9, "dwarf"},
+        {10, "hobbits"},  {11, "stones"},        {6, "elf_tree"},     {0, "village_houses"}, {4, "sawmill"},
+        {2, "well"},      {1, "garden"},         {5, "architect"},    {3, "bakehouse"},      {8, "bridge"},
+        {7, "watermill"}, {16, "airship_tower"}, {13, "red_roof"},    {12, "academy"},       {17, "magic_school"},
+        {21, "tanner"},   {22, "shoemaker"},     {23, "hospital"},    {18, "market"},        {19, "fountain"},
+        {20, "berth"},    {26, "three_roof"},    {29, "mayor_house"}, {28, "guard_tower"},   {27, "beer_bar"},
+    };
+    std::string elements;
+    for (const auto& [id, name] : drawOrder) {
+        Picture(std::string("B_") + name, 10, 10);
+        elements += name == std::string("well")
+                        ? "<Building id=\"well\"><Description>Well</Description><Cost gold=\"1\" food=\"0\" "
+                          "supplies=\"0\"/><ImageBuilding id=\"B_well\" x=\"40\" y=\"300\"/><Bonus type=\"S2\"/>"
+                          "</Building>\n"
+                        : BuildingElement(name, 20 * id, 300);
+    }
+    WriteTown(elements);
+    Picture("TOWN_CLOUDS", 400, 200);
+    Picture("HINT_WINDOW_BUILDING", 300, 260);
+    for (const char* icon : {"PANEL_TOP_GOLD", "PANEL_TOP_FOOD", "PANEL_TOP_SUPPLIES"}) {
+        Picture(icon, 20, 20);
+    }
+    Picture("BRICK_SUPPLIES2", 36, 36);
+    FixedWidthFont labelFont(10, 12, 16);
+    resources->DeclareFont("FONT_FADING_LABEL", labelFont);
+    app.SetStringProperty("lab_click_to_continue", u"Click to continue");
+    Open();
+    for (const auto& [id, name] : drawOrder) {
+        UserProfile::SetBuildingBuilt(id);
+    }
+    MakeTown();
+    TownScreen screen;
+    // "Click to continue" is 170 pixels wide: its picture is 255 x 24, centred 50 pixels above the bottom.
+    const float labelX = float((800 - 255) / 2) + 127.5f;
+    const float labelY = 550.0f + 12.0f;
+    auto frame = [&](int entered, int pressed) {
+        // The clouds drift right at 0.04 a frame, whole pixels, a copy following on their right.
+        const int clouds = int(0.04f * float(entered));
+        std::vector<std::string> expected = {
+            "TOWN_SKY_BACK at 0.00,0.00 alpha 255",
+            Tolm::FormatString("TOWN_CLOUDS at %d.00,0.00 alpha 255", clouds),
+            Tolm::FormatString("TOWN_CLOUDS at %d.00,0.00 alpha 255", clouds + 400),
+            "TOWN_BACKGROUND_FIELD at 0.00,0.00 alpha 255",
+            "TOWN_BACKGROUND_WAVES at 0.00,555.00 alpha 255",
+        };
+        for (const auto& [id, name] : drawOrder) {
+            // The airship bobs 5 pixels, 0.008 radians a frame.
+            const float y = id == 25 ? 300.0f + 5.0f * std::sin(0.008f * float(entered)) : 300.0f;
+            expected.push_back(Tolm::FormatString("B_%s at %.2f,%.2f alpha 255", name, 20.0f * float(id), y));
+        }
+        // The hint fades in at 0.05 a frame from the press, centred on the screen at (250, 170).
+        const int hintAlpha = int(255.0f * std::min(1.0f, 0.05f * float(pressed)));
+        if (hintAlpha > 0) {
+            const std::pair<const char*, std::pair<int, int>> hint[] = {
+                {"HINT_WINDOW_BUILDING", {0, 0}},  {"PANEL_TOP_GOLD", {60, 98}},    {"PANEL_TOP_FOOD", {60, 128}},
+                {"PANEL_TOP_SUPPLIES", {60, 158}}, {"BRICK_SUPPLIES2", {230, 205}},
+            };
+            for (const auto& [picture, at] : hint) {
+                expected.push_back(Tolm::FormatString("%s at %.2f,%.2f alpha %d", picture, 250.0f + float(at.first),
+                                                      170.0f + float(at.second), hintAlpha));
+            }
+        }
+        // Fades in at 0.03 a frame from entering, breathing between 0.2 and 1 of that with sin(0.0125 t).
+        const float breath = 0.4f * std::sin(0.0125f * float(entered)) + 0.6f;
+        const int labelAlpha = int(255.0f * breath * std::min(1.0f, 0.03f * float(entered)));
+        if (labelAlpha > 0) {
+            expected.push_back(Tolm::FormatString("label at %.2f,%.2f alpha %d", labelX, labelY, labelAlpha));
+        }
+        return expected;
+    };
+    DrawLog log(800, 600);
+    auto drawn = [&] {
+        log.draws.clear();
+        app.widgetManager->screenImage = &log;
+        app.widgetManager->DrawScreen();
+        app.widgetManager->screenImage = nullptr;
+        std::vector<std::string> lines;
+        for (const DrawLog::Draw& draw : log.draws) {
+            if (!draw.source) {
+                continue;
+            }
+            // Centred pictures are noted by their middle: the label's is its widget's middle.
+            const std::string name =
+                draw.source == static_cast<Tolm::Image*>(screen.label->textImage.get()) ? "label" : draw.source->name;
+            lines.push_back(
+                Tolm::FormatString("%s at %.2f,%.2f alpha %d", name.c_str(), draw.x, draw.y, int(draw.color >> 24)));
+        }
+        return lines;
+    };
+    struct Moment
+    {
+        int entered;
+        int pressed;
+    };
+    const Moment moments[] = {{0, 0}, {1, 0}, {10, 0}, {33, 0}, {40, 0}, {41, 1}, {52, 12}, {60, 20}, {90, 50}};
+    screen.Enter();
+    int frames = 0;
+    for (const Moment& moment : moments) {
+        app.Frames(moment.entered - frames);
+        frames = moment.entered;
+        if (frames == 40) {
+            app.widgetManager->MouseMove(45, 305);
+            app.widgetManager->MouseDown(45, 305, -1);
+        }
+        const std::vector<std::string> lines = drawn();
+        const std::vector<std::string> expected = frame(moment.entered, moment.pressed);
+        // The scene of the 30 buildings, then what lies over it, apart: each reads whole when it fails.
+        constexpr std::ptrdiff_t kScene = 5 + 30;
+        const auto sceneEnd = lines.begin() + std::min(kScene, std::ptrdiff_t(lines.size()));
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), sceneEnd),
+                  std::vector<std::string>(expected.begin(), expected.begin() + kScene))
+            << "the scene " << moment.entered << " frames after entering";
+        EXPECT_EQ(std::vector<std::string>(sceneEnd, lines.end()),
+                  std::vector<std::string>(expected.begin() + kScene, expected.end()))
+            << "over the scene " << moment.entered << " frames after entering";
+    }
+    app.widgetManager->MouseUp(45, 305, -1);
+    app.widgetManager->RemoveAllWidgets(false, false);
+    delete BrickHelper::RegisteredInstance();
+}

@@ -2,10 +2,14 @@
 // one bubble per kind; the bubble placed towards the screen's middle and kept on the screen, its arrow
 // faded out before it closes.
 #include "ScreensFixture.h"
+#include "core/StringUtils.h"
 #include "platform/FileSystem.h"
 #include "profile/UserProfile.h"
+#include "resources/ResourceLookups.h"
+#include "support/DrawLog.h"
 #include "support/HintKeys.h"
 #include "support/TempFolder.h"
+#include "widgets/WidgetManager.h"
 #include "windows/FieldHints.h"
 #include "windows/HintWindow.h"
 
@@ -248,4 +252,56 @@ TEST_F(HintsTest, TheArrowFadesInOnceShownAndOutBeforeTheBubbleCloses)
     EXPECT_EQ(alphas.back(), 0.0f);
     EXPECT_TRUE(std::is_sorted(alphas.begin() + (answered - start), alphas.end(), std::greater<float>()));
     EXPECT_EQ(sounds.Take(), (Strings{"SOUND_SHOW_HINT_WINDOW"})) << "no hide sound without the effects";
+}
+
+// The bubble over a point left of the middle, (100, 300): the arrow under the bubble, pointing at the
+// point from the bubble's side, fading in and growing at 0.02 a frame from the bubble's first update, and
+// wobbling towards the point and back, 10 pixels, 0.05 radians a frame.
+TEST_F(HintsTest, TheArrowLiesUnderTheBubbleAndWobblesTowardsItsPoint)
+{
+    struct Case
+    {
+        int frames;
+        int offset;
+    };
+    const Case cases[] = {{10, 0}, {60, 0}, {80, 0}, {94, 0}, {120, 0}, {80, 25}};
+    for (const Case& c : cases) {
+        auto* window = new HintWindow();
+        window->SetHint("text", 100, 300, c.offset);
+        app->widgetManager->AddWidget(window);
+        app->Frames(c.frames);
+        DrawLog log(800, 600);
+        app->widgetManager->screenImage = &log;
+        app->widgetManager->DrawScreen();
+        app->widgetManager->screenImage = &app->screen;
+        const float wobble = 10.0f * std::sin(0.05f * float(c.frames));
+        const float fade = std::min(1.0f, 0.02f * float(c.frames));
+        // The arrow's middle lies half its width + 10 + the offset - the wobble from the point, on the
+        // bubble's side: the right.
+        const float reach = kArrowWidth / 2.0f + 10.0f + float(c.offset) - wobble;
+        std::vector<std::string> drawn;
+        for (const DrawLog::Draw& draw : log.draws) {
+            if (draw.source == GetImageById("HINT_ARROW")) {
+                // Seen from the point, where the picture's middle lands. The matrix blit (while the arrow
+                // grows) notes the middle; the rotated blit notes the picture's top-left corner before its
+                // half turn about the point's pixel centre.
+                const bool turned = draw.kind == DrawLog::Kind::Rotated;
+                const float middleX = turned ? 100.5f - (draw.x + kArrowWidth / 2.0f) : draw.x - 100.0f;
+                const float middleY = turned ? 300.5f - (draw.y + 20.0f) : draw.y - 300.0f;
+                drawn.push_back(Tolm::FormatString("arrow %s at %.1f,%.1f alpha %d", turned ? "turned" : "grown",
+                                                   middleX, middleY, int(draw.color >> 24)));
+            } else if (draw.source == GetImageById("HINT_WINDOW_FIELD")) {
+                drawn.push_back("bubble");
+            }
+        }
+        const bool grown = fade == 1.0f;
+        const std::vector<std::string> expected = {
+            Tolm::FormatString("arrow %s at %.1f,%.1f alpha %d", grown ? "turned" : "grown", reach, 0.0f,
+                               int(fade * 255.0f)),
+            "bubble",
+        };
+        EXPECT_EQ(drawn, expected) << c.frames << " frames, offset " << c.offset;
+        app->widgetManager->RemoveWidget(window);
+        delete window;
+    }
 }

@@ -6,11 +6,14 @@
 
 #include "GameWindowsFixture.h"
 #include "ProfileFolder.h"
+#include "core/StringUtils.h"
 #include "gamewidgets/CustomEdit.h"
 #include "graphics/Graphics.h"
 #include "platform/Clipboard.h"
 #include "profile/UserProfile.h"
+#include "resources/ResourceLookups.h"
 #include "support/CountedCallback.h"
+#include "support/DrawLog.h"
 #include "support/WorkingFolder.h"
 #include "town/BaseTownBuilding.h"
 #include "town/BuildingsFactory.h"
@@ -363,6 +366,119 @@ TEST_F(ProfileWindowsTest, TheRowDrawsTheNameAsTyped)
     }
     EXPECT_EQ(first, 40);
     EXPECT_EQ(lit, 150);
+}
+
+// A row as the profile window shows it at (84, 92), frame by frame: the slot picture, the name centred on
+// 252 / 2 - 26 + 15 = 115 on the baseline (50 + 12 - 2 - 1) / 2 - 2 = 27, the shade (the mask tinted black
+// at 40 x the hover value, which moves 0.1 a frame: up while the mouse is away, down while it is over),
+// then the button at (214, 12).
+TEST_F(ProfileWindowsTest, TheRowShowsItsNameAndShadesWhileTheMouseIsAway)
+{
+    UserProfile::Instance();
+    ProfileUIElement row(0);
+    row.SetName("ANNA");
+    row.Move(84, 92);
+    app->widgetManager->AddWidget(&row);
+    struct Moment
+    {
+        int frame;
+        int shade;
+        // Whether the mouse is over the row from this frame on.
+        bool over;
+    };
+    const Moment moments[] = {{0, 0, false},  {3, 12, false}, {5, 20, false}, {10, 40, false},
+                              {20, 40, true}, {23, 28, true}, {30, 0, false}, {35, 20, false}};
+    int frame = 0;
+    for (const Moment& moment : moments) {
+        app->Frames(moment.frame - frame);
+        frame = moment.frame;
+        DrawLog log(800, 600);
+        app->widgetManager->screenImage = &log;
+        app->widgetManager->DrawScreen();
+        app->widgetManager->screenImage = &app->screen;
+        std::vector<std::string> drawn;
+        for (const DrawLog::Draw& draw : log.draws) {
+            const std::string what = draw.source == GetImageById("UI_PROFILE_SLOT")         ? "slot"
+                                     : draw.source == GetImageById("UI_PROFILE_SLOT_MASK")  ? "mask"
+                                     : draw.source == GetImageById("UI_PROFILE_BUTTON_DEL") ? "delete"
+                                     : draw.source                                          ? "other"
+                                                                                            : "text";
+            drawn.push_back(Tolm::FormatString("%s %d,%d %dx%d #%08X", what.c_str(), int(draw.x), int(draw.y),
+                                               draw.width, draw.height, draw.color));
+        }
+        // Shades are truncated from a sum of tenths: one either side passes.
+        ASSERT_EQ(drawn.size(), 4u) << "frame " << frame;
+        const uint32_t shade = std::stoul(drawn[2].substr(drawn[2].find('#') + 1), nullptr, 16) >> 24;
+        EXPECT_NEAR(int(shade), moment.shade, 1) << "frame " << frame;
+        drawn[2] = drawn[2].substr(0, drawn[2].find('#'));
+        const std::vector<std::string> expected = {
+            "slot 84,92 252x50 #FFFFFFFF",
+            // "ANNA", 40 wide, its 16-high cells 12 above the baseline.
+            Tolm::FormatString("text %d,%d 40x16 #FFFFFFFF", 84 + 115 - 20, 92 + 27 - 12),
+            "mask 84,92 252x50 ",
+            "delete 298,104 26x26 #FFFFFFFF",
+        };
+        EXPECT_EQ(drawn, expected) << "frame " << frame;
+        if (moment.over) {
+            app->widgetManager->MouseMove(84 + 50, 92 + 25);
+        } else {
+            app->widgetManager->MouseMove(10, 10);
+        }
+    }
+    app->widgetManager->RemoveWidget(&row);
+}
+
+// The two windows as the player sees them: the whole screen dimmed, the window's picture centred, then
+// the new-profile window's "lab_enter_name" line centred on its middle with the baseline 130 down (cells
+// of 10 pixels, 16 high, 12 above the baseline), or the profile window's arrow 50 in and 15 below the
+// open slot's row (rows from 92, 54 apart).
+TEST_F(ProfileWindowsTest, TheWindowsShowTheirPromptAndTheArrowBesideTheOpenSlot)
+{
+    Text("lab_enter_name", "Your name");
+    struct Case
+    {
+        const char* name;
+        // The slot opened before the window is made; -1 for the new-profile window.
+        int openSlot;
+        std::vector<std::string> expected;
+    };
+    const char* dim = "fill 0,0 800x600 #50000000";
+    // The new-profile window (400 x 360) at (200, 120), the profile window (400 x 440) at (200, 80).
+    const Case cases[] = {
+        {"new profile", -1, {dim, "UI_WINDOW_NEW_PROFILE 200,120", "fill 355,238 90x16 #FFFFFFFF"}},
+        {"profile, slot 0 open", 0, {dim, "UI_WINDOW_PROFILE 200,80", "UI_PROFILE_ARROW 250,187"}},
+        {"profile, slot 3 open", 3, {dim, "UI_WINDOW_PROFILE 200,80", "UI_PROFILE_ARROW 250,349"}},
+    };
+    for (const Case& c : cases) {
+        BaseWindow* window = nullptr;
+        if (c.openSlot < 0) {
+            window = NewProfileWindow::Instance();
+        } else {
+            UserProfile* profile = UserProfile::Instance();
+            ASSERT_TRUE(profile->CreateProfile("SLOT" + std::to_string(c.openSlot))) << c.name;
+            ASSERT_TRUE(profile->SaveSlot(c.openSlot)) << c.name;
+            window = ProfileWindow::Instance();
+        }
+        DrawLog log(800, 600);
+        Tolm::Graphics g(&log);
+        g.Translate(window->x, window->y);
+        window->Draw(&g);
+        std::vector<std::string> drawn;
+        for (const DrawLog::Draw& draw : log.draws) {
+            std::string what;
+            for (const char* id : {"UI_WINDOW_NEW_PROFILE", "UI_WINDOW_PROFILE", "UI_PROFILE_ARROW"}) {
+                what = draw.source == GetImageById(id) ? id : what;
+            }
+            if (!what.empty()) {
+                drawn.push_back(Tolm::FormatString("%s %d,%d", what.c_str(), int(draw.x), int(draw.y)));
+            } else if (draw.kind == DrawLog::Kind::Fill && draw.width > 0) {
+                drawn.push_back(Tolm::FormatString("fill %d,%d %dx%d #%08X", int(draw.x), int(draw.y), draw.width,
+                                                   draw.height, draw.color));
+            }
+        }
+        EXPECT_EQ(drawn, c.expected) << c.name;
+        delete window;
+    }
 }
 
 TEST_F(ProfileWindowsTest, TheListenerSavesTheFirstProfileInTheLowestFreeSlot)

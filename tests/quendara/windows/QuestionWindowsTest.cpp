@@ -2,6 +2,7 @@
 // the continue window's new game with its nested confirmation (answered no, then yes, and yes before its
 // hand-played effect has ended), the inform message without effects or dim, and the layout.
 #include "GameWindowsFixture.h"
+#include "core/StringUtils.h"
 #include "gamewidgets/BaseWindowButton.h"
 #include "graphics/Graphics.h"
 #include "support/DrawLog.h"
@@ -220,41 +221,41 @@ TEST_F(QuestionWindowsTest, AnInformMessagePlaysNoEffectsAndDoesNotDarkenTheScre
 
 TEST_F(QuestionWindowsTest, LayoutOfTheThreeWindows)
 {
-    Text("saved_game_question", "Go on?");
+    Text("saved_game_question", "Go on?\nNow?");
     struct Case
     {
         const char* name;
         BaseWindow* window;
         std::vector<std::pair<BaseWindowButton*, Tolm::Rect>> buttons;
-        // The body text's only line, centred in the body rectangle's width, its 16-high cell on the
-        // rectangle's top.
-        Tolm::Rect bodyLine;
+        // The body text's two lines, each centred in the body rectangle's width, the first's 16-high cell
+        // on the rectangle's top, the second's a line spacing lower.
+        std::vector<Tolm::Rect> bodyLines;
         bool dims;
     };
     auto* confirm = new ConfirmWindow();
-    confirm->SetText("Sure?");
+    confirm->SetText("Sure?\nReally?");
     auto* proceed = new ContinueWindow();
-    auto* inform = new InformWindow("Note");
+    auto* inform = new InformWindow("Note\nRead it");
     const Case cases[] = {
         {"confirm",
          confirm,
          {{confirm->yesButton.get(), {80, 204, 240, 40}}, {confirm->noButton.get(), {80, 252, 240, 40}}},
-         // (55, 102) 290 wide: "Sure?" is 50 wide.
-         {55 + 120, 102, 50, 16},
+         // (55, 102) 290 wide, lines 23 apart: "Sure?" is 50 wide, "Really?" 70.
+         {{55 + 120, 102, 50, 16}, {55 + 110, 102 + 23, 70, 16}},
          true},
         {"continue",
          proceed,
          {{proceed->continueButton.get(), {80, 249, 240, 40}},
           {proceed->newGameButton.get(), {80, 297, 240, 40}},
           {proceed->mainMenuButton.get(), {80, 345, 240, 40}}},
-         // (55, 104) 290 wide: "Go on?" is 60 wide.
-         {55 + 115, 104, 60, 16},
+         // (55, 104) 290 wide, lines 24 apart: "Go on?" is 60 wide, "Now?" 40.
+         {{55 + 115, 104, 60, 16}, {55 + 125, 104 + 24, 40, 16}},
          true},
         {"inform",
          inform,
          {{inform->okButton.get(), {80, 250, 240, 40}}},
-         // (50, 114) 300 wide: "Note" is 40 wide.
-         {50 + 130, 114, 40, 16},
+         // (50, 114) 300 wide, lines 30 apart: "Note" is 40 wide, "Read it" 70.
+         {{50 + 130, 114, 40, 16}, {50 + 115, 114 + 30, 70, 16}},
          false},
     };
     for (const Case& c : cases) {
@@ -267,9 +268,20 @@ TEST_F(QuestionWindowsTest, LayoutOfTheThreeWindows)
         c.window->Draw(&g);
         bool dimmed = !log.draws.empty() && log.draws[0].kind == DrawLog::Kind::Fill && log.draws[0].width >= 800;
         EXPECT_EQ(dimmed, c.dims) << c.name;
-        const DrawLog::Draw& body = log.draws.back();
-        EXPECT_EQ(Tolm::Rect(int(body.x), int(body.y), body.width, body.height), c.bodyLine) << c.name;
-        EXPECT_EQ(body.color, 0xFFFFFFFFu) << c.name;
+        ASSERT_GE(log.draws.size(), c.bodyLines.size()) << c.name;
+        auto cell = [](int x, int y, int width, int height) {
+            return Tolm::FormatString("%d,%d %dx%d", x, y, width, height);
+        };
+        std::vector<std::string> body;
+        std::vector<std::string> expected;
+        for (auto draw = log.draws.end() - std::ptrdiff_t(c.bodyLines.size()); draw != log.draws.end(); ++draw) {
+            body.push_back(cell(int(draw->x), int(draw->y), draw->width, draw->height));
+            EXPECT_EQ(draw->color, 0xFFFFFFFFu) << c.name;
+        }
+        for (const Tolm::Rect& line : c.bodyLines) {
+            expected.push_back(cell(line.x, line.y, line.width, line.height));
+        }
+        EXPECT_EQ(body, expected) << c.name;
         delete c.window;
     }
 }
