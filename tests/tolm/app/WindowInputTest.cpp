@@ -4,6 +4,7 @@
 #include "core/PathUtils.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/VirtualKeys.h"
 #include "widgets/Widget.h"
@@ -205,6 +206,28 @@ TEST_F(WindowInputTest, LosingFocusReleasesKeysAndRegainingItComesBack)
     EXPECT_FALSE(app->widgetManager->keyDown['A']);
     EXPECT_TRUE(app->IsMuted());
     EXPECT_EQ(app->muteCount, app->autoMuteCount) << "muting on focus loss is automatic";
+}
+
+TEST_F(WindowInputTest, PlayersOwnMuteOutlastsTheFocusComingBackAndIsSaved)
+{
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PumpMessages();
+    app->ProcessDeferredMessages(false);
+    ASSERT_FALSE(app->IsMuted());
+    app->Mute(false);
+    for (Uint8 kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        WindowEvent(kind);
+        PumpMessages();
+        app->ProcessDeferredMessages(false);
+    }
+    EXPECT_TRUE(app->active);
+    EXPECT_TRUE(app->IsMuted()) << "the player's mute stays";
+    EXPECT_EQ(app->autoMuteCount, 0) << "the focus coming back undoes the automatic mute";
+    app->WriteToRegistry();
+    Platform::SettingsStore store(temp.Path() + "config/Test Company/TestProduct.registry");
+    Platform::SettingsValue muted;
+    ASSERT_TRUE(store.QueryValue("", "Muted", muted));
+    EXPECT_EQ(muted.data, (std::vector<uint8_t>{1, 0, 0, 0}));
 }
 
 TEST_F(WindowInputTest, TimerRunsCollapseAndNothingFollowsAClose)
