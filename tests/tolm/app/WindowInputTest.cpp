@@ -208,26 +208,50 @@ TEST_F(WindowInputTest, LosingFocusReleasesKeysAndRegainingItComesBack)
     EXPECT_EQ(app->muteCount, app->autoMuteCount) << "muting on focus loss is automatic";
 }
 
-TEST_F(WindowInputTest, PlayersOwnMuteOutlastsTheFocusComingBackAndIsSaved)
+// Every way out of the program and back mutes and unmutes automatically; the player's own mute stays
+// and is what the settings keep.
+TEST_F(WindowInputTest, PlayersOwnMuteOutlastsTheWindowComingBackAndIsSaved)
 {
-    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    PumpMessages();
-    app->ProcessDeferredMessages(false);
-    ASSERT_FALSE(app->IsMuted());
-    app->Mute(false);
-    for (Uint8 kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
-        WindowEvent(kind);
+    struct Case
+    {
+        const char* name;
+        std::vector<Uint8> away;
+        std::vector<Uint8> back;
+    } cases[] = {
+        {"focus", {SDL_WINDOWEVENT_FOCUS_LOST}, {SDL_WINDOWEVENT_FOCUS_GAINED}},
+        {"minimized", {SDL_WINDOWEVENT_MINIMIZED}, {SDL_WINDOWEVENT_RESTORED}},
+        {"focus and minimized",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED},
+         {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}},
+    };
+    auto deliver = [this](const std::vector<Uint8>& kinds) {
+        for (Uint8 kind : kinds) {
+            WindowEvent(kind);
+        }
         PumpMessages();
-        app->ProcessDeferredMessages(false);
+        while (app->ProcessDeferredMessages(true)) {
+        }
+    };
+    deliver({SDL_WINDOWEVENT_FOCUS_GAINED});
+    ASSERT_TRUE(app->active);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each way starts from an active, unmuted program whose player then mutes it.
+        app->muteCount = 0;
+        app->autoMuteCount = 0;
+        app->Mute(false);
+        deliver(c.away);
+        EXPECT_FALSE(app->active);
+        deliver(c.back);
+        EXPECT_TRUE(app->active);
+        EXPECT_TRUE(app->IsMuted()) << "the player's mute stays";
+        EXPECT_EQ(app->autoMuteCount, 0) << "coming back undoes every automatic mute";
+        app->WriteToRegistry();
+        SettingsStore store(temp.Path() + "config/Test Company/TestProduct.registry");
+        SettingsValue muted;
+        ASSERT_TRUE(store.QueryValue("", "Muted", muted));
+        EXPECT_EQ(muted.data, (std::vector<uint8_t>{1, 0, 0, 0})) << "saved as muted";
     }
-    EXPECT_TRUE(app->active);
-    EXPECT_TRUE(app->IsMuted()) << "the player's mute stays";
-    EXPECT_EQ(app->autoMuteCount, 0) << "the focus coming back undoes the automatic mute";
-    app->WriteToRegistry();
-    Platform::SettingsStore store(temp.Path() + "config/Test Company/TestProduct.registry");
-    Platform::SettingsValue muted;
-    ASSERT_TRUE(store.QueryValue("", "Muted", muted));
-    EXPECT_EQ(muted.data, (std::vector<uint8_t>{1, 0, 0, 0}));
 }
 
 TEST_F(WindowInputTest, TimerRunsCollapseAndNothingFollowsAClose)
