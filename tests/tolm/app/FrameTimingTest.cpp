@@ -425,5 +425,6 @@ TEST_F(FrameTimingTest, ADemoCaughtUpInSilenceStopsTheSoundsItsUpdatesStartedBef
     EXPECT_GE(app.updateCount, app.demoTargetUpdate);
     EXPECT_EQ(stopping.mutedAtStops, std::vector<bool>{true});
     EXPECT_FALSE(app.IsMuted());
+    EXPECT_EQ(app.autoMuteCount, 0) << "the catch-up's mute was automatic, and so is its end";
     app.playingDemo = false;
 }

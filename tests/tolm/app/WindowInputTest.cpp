@@ -4,6 +4,7 @@
 #include "core/PathUtils.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/VirtualKeys.h"
 #include "widgets/Widget.h"
@@ -205,6 +206,52 @@ TEST_F(WindowInputTest, LosingFocusReleasesKeysAndRegainingItComesBack)
     EXPECT_FALSE(app->widgetManager->keyDown['A']);
     EXPECT_TRUE(app->IsMuted());
     EXPECT_EQ(app->muteCount, app->autoMuteCount) << "muting on focus loss is automatic";
+}
+
+// Every way out of the program and back mutes and unmutes automatically; the player's own mute stays
+// and is what the settings keep.
+TEST_F(WindowInputTest, PlayersOwnMuteOutlastsTheWindowComingBackAndIsSaved)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Uint8> away;
+        std::vector<Uint8> back;
+    } cases[] = {
+        {"focus", {SDL_WINDOWEVENT_FOCUS_LOST}, {SDL_WINDOWEVENT_FOCUS_GAINED}},
+        {"minimized", {SDL_WINDOWEVENT_MINIMIZED}, {SDL_WINDOWEVENT_RESTORED}},
+        {"focus and minimized",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED},
+         {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}},
+    };
+    auto deliver = [this](const std::vector<Uint8>& kinds) {
+        for (Uint8 kind : kinds) {
+            WindowEvent(kind);
+        }
+        PumpMessages();
+        while (app->ProcessDeferredMessages(true)) {
+        }
+    };
+    deliver({SDL_WINDOWEVENT_FOCUS_GAINED});
+    ASSERT_TRUE(app->active);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each way starts from an active, unmuted program whose player then mutes it.
+        app->muteCount = 0;
+        app->autoMuteCount = 0;
+        app->Mute(false);
+        deliver(c.away);
+        EXPECT_FALSE(app->active);
+        deliver(c.back);
+        EXPECT_TRUE(app->active);
+        EXPECT_TRUE(app->IsMuted()) << "the player's mute stays";
+        EXPECT_EQ(app->autoMuteCount, 0) << "coming back undoes every automatic mute";
+        app->WriteToRegistry();
+        SettingsStore store(temp.Path() + "config/Test Company/TestProduct.registry");
+        SettingsValue muted;
+        ASSERT_TRUE(store.QueryValue("", "Muted", muted));
+        EXPECT_EQ(muted.data, (std::vector<uint8_t>{1, 0, 0, 0})) << "saved as muted";
+    }
 }
 
 TEST_F(WindowInputTest, TimerRunsCollapseAndNothingFollowsAClose)

@@ -181,6 +181,17 @@ TEST_F(ModuleTest, DelayHoldsTheModulesAfterItWhileThoseBeforeItRun)
     EXPECT_EQ(after, 2);
 }
 
+TEST_F(ModuleTest, ModuleAddedAtTheFrontRunsAheadOfADelayAlreadyQueued)
+{
+    float alpha = 0;
+    object.AddModule(new mutSequenceDelay(0.5f, false), false);
+    mutBase* fade = new mutValueTo<float>(&alpha, 1, 0.5f);
+    object.AddModule(fade, true);
+    EXPECT_EQ(object.FirstModule(), fade);
+    Pass();
+    EXPECT_FLOAT_EQ(alpha, 0.5f) << "a quarter of a second into a half-second fade, not held by the delay";
+}
+
 TEST_F(ModuleTest, WaitingDelayOfNoTimeAtTheFrontIsDroppedAtOnce)
 {
     int after = 0;

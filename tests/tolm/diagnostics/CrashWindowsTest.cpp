@@ -164,6 +164,48 @@ TEST(CrashWindows, TheDetailsAndProgressWindowsStandAsLaidOut)
     }
 }
 
+TEST(CrashWindows, EachControlHasTheFontOfItsPlace)
+{
+    struct Font
+    {
+        const char* text;
+        const char* family;
+        int points;
+        bool bold;
+    };
+    struct Case
+    {
+        Window window;
+        std::vector<Font> fonts;
+    } cases[] = {
+        {Window::kCrash,
+         {{"An unexpected error has occured!", "Arial", 9, true},
+          {"the report", "Courier New", 8, false},
+          {"Send Report", "Arial", 9, true},
+          {"Close Now", "Arial", 9, true}}},
+        {Window::kDetails,
+         {{"Please help out by providing as much information as you can about this crash.", "Arial", 9, true},
+          {"", "Tahoma", 8, false},
+          {"Continue", "Arial", 9, true},
+          {"Abort", "Arial", 9, true}}},
+        // The status line in the large font, the button in the small one.
+        {Window::kProgress, {{"Please Wait", "Tahoma", 10, true}, {"Abort", "Tahoma", 8, false}}},
+    };
+    CrashWindows windows("the report", true, true, "host", NoActions());
+    for (const Case& c : cases) {
+        const CrashWindowLayout& layout = windows.LayoutOf(c.window);
+        ASSERT_EQ(layout.controls.size(), c.fonts.size()) << layout.title;
+        for (std::size_t i = 0; i < c.fonts.size(); ++i) {
+            const CrashControl& control = layout.controls[i];
+            const Font& font = c.fonts[i];
+            EXPECT_EQ(control.text, font.text);
+            EXPECT_EQ(control.fontFamily, font.family) << font.text;
+            EXPECT_EQ(control.fontPoints, font.points) << font.text;
+            EXPECT_EQ(control.bold, font.bold) << font.text;
+        }
+    }
+}
+
 TEST(CrashWindows, ButtonWidthsShareTheWindowsSpan)
 {
     EXPECT_EQ(CrashWindows::ButtonWidth(1), 384);

@@ -459,6 +459,54 @@ TEST_F(LockedDrawingTest, AntiAliasedLinesWeighTheirTwoPixelsPerStep)
     EXPECT_TRUE(Changed(*additive, 0).empty()) << "an additive anti-aliased line draws nothing on a surface";
 }
 
+// Translucent lines on the surface, every pixel they change: the plain line keeps the destination by
+// 256 - alpha, the anti-aliased one weighs its coverage by alpha + 1.
+TEST_F(LockedDrawingTest, TranslucentLinesWeighColourAndDestinationByTheirRules)
+{
+    struct Case
+    {
+        const char* name;
+        SurfaceLayout layout;
+        uint32_t background;
+        std::function<void(DDImage&)> draw;
+        std::set<std::pair<int, int>> pixels;
+        uint32_t value;
+    } cases[] = {
+        // Colour u: red ((M >> 1) + M x ((100 x 200 + 128) >> 8 = 78)) >> 8 & M = 78, green 39, blue 0; the
+        // destination 0xC8 keeps ((M >> 1) + 0xC8 x 156) >> 8 = 122 of each channel.
+        {"plain line at alpha 100",
+         SurfaceLayout::Xrgb8888,
+         0xC8C8C8,
+         [](DDImage& target) { target.DrawLine(1, 1, 2, 2, Color(200, 100, 0, 100), 0); },
+         {{1, 1}, {2, 2}},
+         0xC8A17A},
+        // Coverage 255 becomes (255 x 129) >> 8 = 128: (0xFE x 128) >> 8 = 0x7F of each channel over black.
+        {"anti-aliased line at alpha 128 on 32 bits",
+         SurfaceLayout::Xrgb8888,
+         0x000000,
+         [](DDImage& target) { target.DrawLineSmooth(0, 0, 3, 3, Color(255, 255, 255, 128), 0); },
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}},
+         0x7F7F7F},
+        // The colour 0xF7DE (30, 62, 30) by the 5-bit factor (255 x 129) >> 11 = 16 over 32: (15, 31, 15).
+        {"anti-aliased line at alpha 128 on 5-6-5",
+         SurfaceLayout::Rgb565,
+         0x0000,
+         [](DDImage& target) { target.DrawLineSmooth(0, 0, 3, 3, Color(255, 255, 255, 128), 0); },
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}},
+         0x7BEF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitOn(c.layout);
+        auto target = Target(6, 6, c.background);
+        c.draw(*target);
+        EXPECT_EQ(Changed(*target, c.background), c.pixels);
+        for (const auto& [x, y] : c.pixels) {
+            EXPECT_EQ(ValueAt(*target, x, y), c.value) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(LockedDrawingTest, CoverageSpansWeighTheColourByEachByte)
 {
     InitOn(SurfaceLayout::Xrgb8888);

@@ -111,6 +111,39 @@ TEST_F(FontDataTest, EachErrorIsShownWithItsLineAndEndsTheLoad)
     }
 }
 
+// Descriptors saved on another system end their lines with CR LF; they load as the same font, and an
+// error names the same line and shows the command without the carriage returns (and, as ever, without
+// the blanks that start a line).
+TEST_F(FontDataTest, DescriptorWithCarriageReturnLineEndsLoadsAsWithLineFeeds)
+{
+    auto lines = [](std::initializer_list<const char*> texts, const std::string& end) {
+        std::string joined;
+        for (const char* text : texts) {
+            joined += text + end;
+        }
+        return joined;
+    };
+    for (const std::string end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : "CR LF");
+        data = std::make_unique<FontData>();
+        app.popups.clear();
+        ASSERT_TRUE(Load(lines({"# the main layer, from the glyph strip", "Define Spans ((0, 0, 10, 20),",
+                                "  (10, 0, 10, 20));", "CreateLayer Main;", "LayerSetImage Main 'art/glyphs.png';",
+                                "LayerSetImageMap Main ('a', 'b') Spans;", "LayerSetAscent Main 13;"},
+                               end)));
+        EXPECT_TRUE(app.popups.empty());
+        const FontDataLayer& layer = Layer("MAIN");
+        EXPECT_NE(layer.image.GetImage(), nullptr);
+        EXPECT_EQ(layer.glyphs['a'].imageRect, Rect(0, 0, 10, 20));
+        EXPECT_EQ(layer.glyphs['b'].imageRect, Rect(10, 0, 10, 20));
+        EXPECT_EQ(layer.ascent, 13);
+
+        data = std::make_unique<FontData>();
+        EXPECT_FALSE(Load(lines({"CreateLayer Main;", "", "LayerSetHeight Main", "  x;"}, end)));
+        EXPECT_EQ(app.popups, std::vector<std::string>{Message("Invalid Paramater Type", 3, "LayerSetHeight Main\nx")});
+    }
+}
+
 TEST_F(FontDataTest, CommandsBeforeTheErrorKeepTheirEffect)
 {
     EXPECT_FALSE(Load("SetDefaultPointSize 12;\nCreateLayer Main;\nLayerSetHeight Main x;\nLayerSetAscent Main 4;"));
@@ -351,6 +384,18 @@ TEST_F(LegacyFontTest, WidthFileLaysTheGlyphsSideBySide)
     EXPECT_EQ(layer.glyphs[0xE9].imageRect, Rect(15, 0, 2, 10));
     EXPECT_EQ(layer.glyphs['b'].width, 7);
     EXPECT_EQ(data->fileName, Path("widths.txt"));
+}
+
+TEST_F(LegacyFontTest, WidthFileWithCarriageReturnLineEndsReadsTheSameWidths)
+{
+    folder.Write("widths.txt", "4 12\r\na 5\r\nb 7\r\n");
+    ASSERT_TRUE(data->LoadLegacy(&image, Path("widths.txt")));
+    const FontDataLayer& layer = Layer("");
+    EXPECT_EQ(layer.glyphs[' '].width, 4);
+    EXPECT_EQ(layer.ascent, 12);
+    EXPECT_EQ(layer.glyphs['a'].imageRect, Rect(0, 0, 5, 10));
+    EXPECT_EQ(layer.glyphs['b'].imageRect, Rect(5, 0, 7, 10));
+    EXPECT_EQ(layer.glyphs['\r'].width, 0);
 }
 
 TEST_F(LegacyFontTest, LettersWithoutWidthBorrowTheOtherCase)

@@ -379,6 +379,16 @@ const std::vector<DispatchRow> DispatchRows = {
      Shifted,
      [](Graphics& g, Image& i) { g.DrawImageTransformF(&i, Scaled(2, 3), 30, 40); },
      {"StretchBlit img to 13,27,40,30 from 0,0,20,10 " + Whole + " " + White + " smooth"}},
+    // A translation after the scale is not scaled: the 40 x 30 stretch about (30 + 5, 40 - 4) starts at
+    // (35 - 20, 36 - 15) and the context's (3.5, 2.25) moves it to (18, 23).
+    {"translationAfterAScaleMovesTheStretchUnscaled",
+     Shifted,
+     [](Graphics& g, Image& i) {
+         Transform t = Scaled(2, 3);
+         t.Translate(5, -4);
+         g.DrawImageTransformF(&i, t, 30, 40);
+     },
+     {"StretchBlit img to 18,23,40,30 from 0,0,20,10 " + Whole + " " + White + " smooth"}},
     // Mirrored and stretched: the rectangle keeps a positive width, so that the stretch is drawn at all.
     {"mirroringAndScalingTransformIsAMirroredStretch",
      Shifted,

@@ -2,9 +2,11 @@
 // additive and smooth lines, with values worked out from the formulas by hand.
 #include "ImageFixtures.h"
 #include "PixelReference.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -233,6 +235,117 @@ TEST(SoftwareLineTest, SmoothShallowLineSharesCoverageWithTheRowBelow)
         {{3, 1}, blend(127)}, {{3, 2}, blend(128)}, {{4, 2}, blend(127)},
     };
     EXPECT_EQ(Changed(image, 0xFF000000), expected);
+}
+
+// Lines, fills and outlines on an 8 x 8 picture whose pixels turn on a rounding, a tie of the error term or
+// one pixel of an edge: each case lists every pixel it changes, all in one colour.
+TEST(SoftwareLineTest, EveryPixelOfLinesFillsAndOutlinesOnASmallPicture)
+{
+    constexpr uint32_t kBlack = 0xFF000000;
+    constexpr uint32_t kWhite = 0xFFFFFFFF;
+    constexpr uint32_t kRed = 0xFFFF0000;
+    auto outline = [](MemoryImage& image, const Rect& clip) {
+        Graphics g(&image);
+        g.SetColor(Color(255, 0, 0));
+        g.IntersectClip(clip.x, clip.y, clip.width, clip.height);
+        g.DrawRect(1, 1, 4, 3);
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t background;
+        std::function<void(MemoryImage&)> draw;
+        std::vector<std::pair<int, int>> pixels;
+        uint32_t pixel;
+    } cases[] = {
+        // dx 4, dy 2: inc1 4, inc2 -4, err 0. The row steps only when err >= 1: 0 -> 4 (same row),
+        // 4 -> 0 (next row), 0 -> 4, 4 -> 0.
+        {"flat line on a tie of the error term",
+         kBlack,
+         [](MemoryImage& image) { image.DrawLine(0, 0, 4, 2, Color::White, DrawModeNormal); },
+         {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}},
+         0xFFFEFEFE},
+        {"steep line on a tie of the error term",
+         kBlack,
+         [](MemoryImage& image) { image.DrawLine(0, 0, 2, 4, Color::White, DrawModeNormal); },
+         {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}},
+         0xFFFEFEFE},
+        // dx 4, dy 1: inc1 2, inc2 -6, start (int)(2 - 4) = -2; from y 0.75 err = (int)(0.75 * 2 - 2) = 0:
+        // 0 -> 2, then the step at x 2 (2 -> -4), -4 -> -2 -> 0.
+        {"normal line starts its error from the first point's fraction",
+         kBlack,
+         [](MemoryImage& image) { image.DrawLine(0, 0.75, 4, 1.75, Color::White, DrawModeNormal); },
+         {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}},
+         0xFFFEFEFE},
+        // The same line from err -2: -2 -> 0 -> 2, the step at x 3.
+        {"additive line starts its error without the fraction",
+         kBlack,
+         [](MemoryImage& image) { image.DrawLine(0, 0.75, 4, 1.75, Color::White, DrawModeAdditive); },
+         {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}},
+         kWhite},
+        // dx 3, dy 0.6: inc1 1, inc2 -4, err -1 -> 0 -> 1; the step at x 3 reaches row 1, below the end
+        // points' box (rows 0 to 0.6), and ends the line.
+        {"line stops where its step leaves the end points' box",
+         kBlack,
+         [](MemoryImage& image) { image.DrawLine(0, 0, 3, 0.6, Color::White, DrawModeNormal); },
+         {{0, 0}, {1, 0}, {2, 0}},
+         0xFFFEFEFE},
+        // Over 200: red c1 = (200 * 100 + 128) >> 8 = 78, c' = (78 * 255 + 127) >> 8 = 78; green c1 =
+        // (100 * 100 + 128) >> 8 = 39, c' = 39; the background keeps (200 * 156 + 127) >> 8 = 122.
+        {"translucent line keeps the background by 256 - alpha, rounded",
+         0xFFC8C8C8,
+         [](MemoryImage& image) { image.DrawLine(1, 1, 2, 2, Color(200, 100, 0, 100), DrawModeNormal); },
+         {{1, 1}, {2, 2}},
+         0xFFC8A17A},
+        // Coverage 255 on the diagonal, 0 beside it. Weight (255 * (128 + 1)) >> 8 = 128; over opaque black
+        // m = 128 * 255 / 255 = 128 and each channel (255 * 128) >> 8 = 127.
+        {"anti-aliased line weighs its coverage by alpha + 1",
+         kBlack,
+         [](MemoryImage& image) { image.DrawLineSmooth(0, 0, 3, 3, Color(255, 255, 255, 128), DrawModeNormal); },
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}},
+         0xFF7F7F7F},
+        // Weight 254 over opaque white: m = 254 * 255 / 255 = 254, each channel (0 * 254 + 255 * 2) >> 8 = 1.
+        {"fill at alpha 254 blends",
+         kWhite,
+         [](MemoryImage& image) { image.FillRect(Rect(2, 2, 3, 2), Color(0, 0, 0, 254), DrawModeNormal); },
+         {{2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}},
+         0xFF010101},
+        // Columns 1 to 5 and rows 1 to 4: the sides run from row 2 to row 3.
+        {"outline inside the clip",
+         kBlack,
+         [&outline](MemoryImage& image) { outline(image, Rect(0, 0, 8, 8)); },
+         {{1, 1},
+          {2, 1},
+          {3, 1},
+          {4, 1},
+          {5, 1},
+          {1, 2},
+          {5, 2},
+          {1, 3},
+          {5, 3},
+          {1, 4},
+          {2, 4},
+          {3, 4},
+          {4, 4},
+          {5, 4}},
+         kRed},
+        // Rows 0 to 3 are left: the bottom edge is cut away, the sides keep rows 2 and 3.
+        {"outline cut by the clip",
+         kBlack,
+         [&outline](MemoryImage& image) { outline(image, Rect(0, 0, 8, 4)); },
+         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {1, 2}, {5, 2}, {1, 3}, {5, 3}},
+         kRed},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        FillWith(image, 8, 8, c.background);
+        c.draw(image);
+        std::map<std::pair<int, int>, uint32_t> expected;
+        for (auto position : c.pixels) {
+            expected[position] = c.pixel;
+        }
+        EXPECT_EQ(Changed(image, c.background), expected) << c.name;
+    }
 }
 
 TEST(SoftwareLineTest, LinesLeavingTheImageAreCutToIt)

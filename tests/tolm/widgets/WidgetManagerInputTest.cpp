@@ -98,6 +98,27 @@ TEST_F(WidgetInputTest, SecondButtonGoesToTheWidgetThatHoldsTheFirst)
                                   "A up 15,20 b0 c1", "A up 15,20 b1 c1"}));
 }
 
+// A board held by a drag keeps a right click made over a button beside it, and gets both releases.
+TEST_F(WidgetInputTest, SecondButtonPressedOverAnotherWidgetGoesToTheHeldOne)
+{
+    manager.AddWidget(&a);
+    manager.AddWidget(&b);
+    manager.MouseMove(20, 30);
+    manager.MouseDown(20, 30, 1);
+    manager.MouseMove(210, 30);
+    manager.MouseDown(215, 30, -1);
+    EXPECT_EQ(manager.pressedWidget, &a);
+    EXPECT_FALSE(b.isDown);
+    manager.MouseUp(215, 30, -1);
+    manager.MouseUp(215, 30, 1);
+    EXPECT_EQ(manager.pressedWidget, nullptr);
+    EXPECT_FALSE(a.isDown);
+    // The press takes the point found under the mouse, in B; the releases are in A's parent's coordinates.
+    EXPECT_EQ(Take(trace),
+              (Trace{"A enter", "A move 10,20", "A down 10,20 b0 c1", "A drag 200,20", "A leave", "B enter",
+                     "B move 15,20", "A down 15,20 b1 c1", "A up 205,20 b1 c1", "A up 205,20 b0 c1"}));
+}
+
 TEST_F(WidgetInputTest, SignedClickCodesReachWidgetsAsButtonAndCount)
 {
     struct Case
