@@ -97,15 +97,25 @@ bool StackWalk(StackFrame* frame, const ProcessorContext* context)
     return true;
 }
 
-// The name from the module's symbols read before; false when the module's were not read, or
-// no function of them holds the address.
+// The name from the module's symbols read before; false when the module's were not read, or none of
+// the program's functions holds the address. The program's map file names what its table does not
+// list; it would name a library's code after a function of the program, so code of a library that
+// none of its functions holds is named by the library's file and the distance from its start.
 bool CachedSymbol(uintptr_t address, char* name, size_t length, uintptr_t* displacement, bool& moduleRead)
 {
     LoadedModule module{};
     moduleRead = FindLoadedModule(address, module) && module.symbolCount > 0;
-    const char* found = nullptr;
-    if (!moduleRead || !FindModuleSymbol(module, address, found, *displacement)) {
+    if (!moduleRead) {
         return false;
+    }
+    const char* found = nullptr;
+    if (!FindModuleSymbol(module, address, found, *displacement)) {
+        if (module.program) {
+            return false;
+        }
+        const char* separator = std::strrchr(module.path, '/');
+        found = separator ? separator + 1 : module.path;
+        *displacement = address - module.loadBase;
     }
     size_t size = std::min(std::strlen(found), length - 1);
     std::memcpy(name, found, size);

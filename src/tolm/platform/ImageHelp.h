@@ -37,7 +37,9 @@ struct StackFrame
 // returns to. False when there is none, with the reason in lastError.
 using StackWalkProc = bool (*)(StackFrame* frame, const ProcessorContext* context);
 // "SymGetSymFromAddr": the decorated name of the function that holds the address, cut to length - 1
-// characters, and the address's distance from its start. False when no symbol holds it.
+// characters, and the address's distance from its start. Code of a library that none of its functions
+// holds is named by the library's file name and the distance from where it was loaded. False when no
+// symbol holds it.
 using SymGetSymFromAddrProc = bool (*)(uintptr_t address, char* name, size_t length, uintptr_t* displacement);
 // "UnDecorateSymbolName": the readable form of a decorated name, cut to length - 1 characters. Returns
 // its length; 0 when the name is not decorated or cannot be read.

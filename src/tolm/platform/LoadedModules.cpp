@@ -218,14 +218,14 @@ bool FindLoadedModule(uintptr_t address, LoadedModule& module)
     // to itself, and is named as the loader knows it.
     const CachedModule* cached = FindCachedLocked(cache, search.name, search.loadBase);
     if (!cached && FaultInProgress()) {
-        module = {search.name, search.loadBase, nullptr, 0, nullptr, 0, nullptr};
+        module = {search.name, !*search.name, search.loadBase, nullptr, 0, nullptr, 0, nullptr};
         return true;
     }
     if (!cached) {
         cached = &CachedLocked(cache, search.name, search.loadBase);
     }
-    module = {cached->path.c_str(),   cached->loadBase,       cached->sections.data(), cached->sections.size(),
-              cached->symbols.data(), cached->symbols.size(), cached->names.c_str()};
+    module = {cached->path.c_str(),    cached->name.empty(),   cached->loadBase,       cached->sections.data(),
+              cached->sections.size(), cached->symbols.data(), cached->symbols.size(), cached->names.c_str()};
     return true;
 }
 
@@ -239,10 +239,13 @@ bool FindModuleSymbol(const LoadedModule& module, uintptr_t address, const char*
     if (after == module.symbols) {
         return false;
     }
-    // The nearest function below, even when the address lies past its end: code the table does not
-    // list (local functions of a library that keeps only the loader's table) is named after it, as
-    // the unwinder names it.
+    // Past the end of the nearest function below lies code the table does not list (a stripped file
+    // keeps only the loader's table); naming it after that function would blame one that has nothing
+    // to do with it.
     const ModuleSymbol& symbol = *(after - 1);
+    if (relative - symbol.address >= symbol.size) {
+        return false;
+    }
     name = module.names + symbol.name;
     displacement = relative - symbol.address;
     return true;

@@ -33,6 +33,8 @@ struct LoadedModule
 {
     // The module's file; for the program itself, the program file.
     const char* path;
+    // Whether the module is the program itself rather than a library it loaded.
+    bool program;
     // What the module's linked addresses were moved by when it was loaded.
     uintptr_t loadBase;
     const ModuleSection* sections;
@@ -47,8 +49,8 @@ struct LoadedModule
 // The module whose loaded segments hold the address; false when none does. What it points to stays
 // valid for the life of the process.
 bool FindLoadedModule(uintptr_t address, LoadedModule& module);
-// The decorated name of the module's nearest function at or below the address, and how far past its
-// start the address lies; false when there is none. Needs neither the heap nor a file.
+// The decorated name of the module's function that holds the address, and how far past its start the
+// address lies; false when none does. Needs neither the heap nor a file.
 bool FindModuleSymbol(const LoadedModule& module, uintptr_t address, const char*& name, uintptr_t& displacement);
 void CacheModuleSections();
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +80,7 @@ protected:
         if (std::filesystem::is_regular_file(folder.Path() + "crash.txt")) {
             std::filesystem::remove(folder.Path() + "crash.txt");
         }
-        arguments.insert(arguments.begin(), kVictim);
+        arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -91,11 +92,11 @@ protected:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         pid_t child = 0;
-        int started = posix_spawn(&child, kVictim.c_str(), &actions, nullptr, argv.data(), environ);
+        int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         Outcome outcome;
         if (started != 0) {
-            ADD_FAILURE() << "cannot start " << kVictim;
+            ADD_FAILURE() << "cannot start " << program;
             return outcome;
         }
         int status = 0;
@@ -117,6 +118,8 @@ protected:
     }
 
     TempFolder folder;
+    // The victim's program file that Run starts.
+    std::string program = kVictim;
 };
 
 struct Crash
@@ -210,6 +213,20 @@ TEST_F(CrashCatcherProcess, EveryWayOfCrashingEndsByItsSignalWithAWholeReport)
         EXPECT_EQ(outcome.report.find("\nException: "), std::string::npos);
         EXPECT_EQ(outcome.report.find("\nUnknown exception: "), std::string::npos);
     }
+}
+
+// As the package installs a program: stripped of all but the loader's symbols, a few functions of the
+// standard library's templates among them, with its map beside it. The frame of the function that
+// faulted is named by the map, not after an unrelated function below it.
+TEST_F(CrashCatcherProcess, AStrippedProgramNamesItsFramesFromItsMap)
+{
+    program = folder.Path() + "crash_victim";
+    ASSERT_EQ(std::system(("objcopy --strip-all '" + kVictim + "' '" + program + "'").c_str()), 0);
+    Outcome outcome = Run({"null-write"});
+    EXPECT_EQ(outcome.signal, SIGSEGV);
+    // Frame, program counter, then the name.
+    const std::regex namedFrame("\r\n[0-9A-F]{8,16} [0-9A-F]{8,16} \\(anonymous namespace\\)::WriteToNull\\(\\)");
+    EXPECT_TRUE(std::regex_search(outcome.report, namedFrame)) << outcome.report;
 }
 
 TEST_F(CrashCatcherProcess, TheApplicationAddsItsProgramInformationAndClosesItsDemoWithAFiller)
