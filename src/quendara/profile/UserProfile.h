@@ -62,6 +62,10 @@ public:
 
     // Writes the open profile to its slot now; true when none is open.
     static bool SaveProgress();
+    // True once for each run of failed saves, at the first failure after a save that worked (or after the
+    // start): what the player has not been told of yet. Asking counts as telling; a save that works ends
+    // the run.
+    bool TakeSaveFailureNews();
 
     // Progress, resources and the town, on the open profile (or the empty record while none is open).
     static void ResetProgress();
@@ -131,6 +135,8 @@ private:
     static int RememberedSlot();
 
     int activeSlot = -1;
+    bool savesFailing = false;
+    bool saveFailureNews = false;
     std::string slotNames[kSlots];
     std::string profileFolder;
 };
