@@ -342,6 +342,41 @@ TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeaves
     EXPECT_EQ(profile->GetSlotName(0), "ANNA");
 }
 
+// The open profile cannot be saved (a folder stands where its file goes): a new profile asked for from a
+// free row is refused with the word to the player before it is given a slot. The row stays free and the open
+// profile open.
+TEST_F(ProfileWindowsTest, ANewProfileWhileTheOpenOneCannotBeSavedIsToldOfAndMadeNowhere)
+{
+    SaveProfile(0, "ANNA", -1);
+    Remember(0);
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_EQ(profile->GetActiveSlot(), 0);
+    std::filesystem::remove(SlotFile(0));
+    std::filesystem::create_directories(SlotFile(0));
+    ProfileWindow* window = ProfileWindow::Instance();
+    std::string rowName = "(not read)";
+    int result = Show(window, [&](int step) {
+        AnswerInform();
+        if (step == 2) {
+            Click(kRowX, RowY(3));
+        } else if (step == 4) {
+            Type("dan");
+            Key(13);
+        } else if (step == 10 + 2 * kEffectUpdates) {
+            rowName = window->slots[3]->name;
+        } else if (step > 10 + 2 * kEffectUpdates && step % 10 == 0 && window->result == window->kNoResult) {
+            Click(400, kCloseY);
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(informed, (std::vector<std::string>{"cant_save_profile"}));
+    EXPECT_EQ(rowName, "");
+    EXPECT_FALSE(SlotExists(3));
+    EXPECT_EQ(profile->GetActiveSlot(), 0);
+    EXPECT_EQ(UserProfile::GetProfileName(), "ANNA");
+    std::filesystem::remove(SlotFile(0));
+}
+
 TEST_F(ProfileWindowsTest, TheRowDrawsTheNameAsTyped)
 {
     UserProfile::Instance();
