@@ -100,6 +100,17 @@ protected:
         }
     }
     static bool Built(int id) { return BuildingsFactory::Instance()->GetById(id)->IsBuilt(); }
+    // The steps of a profile window's script that ask for the new profile "dan" from a free row: a click
+    // on the row at step 2, the name and Enter at step 4.
+    void AskForNewProfileFromRow(int step, int row)
+    {
+        if (step == 2) {
+            Click(kRowX, RowY(row));
+        } else if (step == 4) {
+            Type("dan");
+            Key(13);
+        }
+    }
 
     // The texts of the inform windows shown meanwhile, each answered with OK.
     std::vector<std::string> informed;
@@ -317,12 +328,8 @@ TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeaves
     int openAfterFailure = -2;
     int result = Show(window, [&](int step) {
         AnswerInform();
-        if (step == 2) {
-            Click(kRowX, RowY(3));
-        } else if (step == 4) {
-            Type("dan");
-            Key(13);
-        } else if (step == 10 + 2 * kEffectUpdates) {
+        AskForNewProfileFromRow(step, 3);
+        if (step == 10 + 2 * kEffectUpdates) {
             rowName = window->slots[3]->name;
             openAfterFailure = profile->GetActiveSlot();
             Click(kRowX, RowY(1));
@@ -357,12 +364,8 @@ TEST_F(ProfileWindowsTest, ANewProfileWhileTheOpenOneCannotBeSavedIsToldOfAndMad
     std::string rowName = "(not read)";
     int result = Show(window, [&](int step) {
         AnswerInform();
-        if (step == 2) {
-            Click(kRowX, RowY(3));
-        } else if (step == 4) {
-            Type("dan");
-            Key(13);
-        } else if (step == 10 + 2 * kEffectUpdates) {
+        AskForNewProfileFromRow(step, 3);
+        if (step == 10 + 2 * kEffectUpdates) {
             rowName = window->slots[3]->name;
         } else if (step > 10 + 2 * kEffectUpdates && step % 10 == 0 && window->result == window->kNoResult) {
             Click(400, kCloseY);
