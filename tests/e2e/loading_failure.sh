@@ -2,7 +2,8 @@
 # A resource group that fails on the loading thread: the game shows one "FATAL ERROR" box on its desktop
 # and, once it is answered, shuts down with exit code 0; nothing hangs. The failure comes from a patch
 # archive "other.pak" beside the program, which replaces a manifest of the shipped data set. The error
-# goes to stderr as well, and only there where the box cannot be shown.
+# goes to stderr as well, and only there where the box cannot be shown. A data set without a picture the
+# board draws fails the same way, at the end of the loading.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 run_under_xvfb "$@"
@@ -53,3 +54,18 @@ with_xvfb "-screen 0 1024x768x24 -fp built-ins" timeout "$(limit 300)" "$work/pr
 [ "$status" = 0 ] || fail "exit code $status without fonts for the box: $(tail -n 40 "$work/fontless.log")"
 grep -qx "FATAL ERROR: Failed to load image: $missing" "$work/fontless.log" ||
     fail "no error on stderr: $(cat "$work/fontless.log")"
+
+# A data set without the chain's arrow, which the board draws without looking for it: the end of the
+# loading names it (on stderr, where no box can show) and the game ends by itself, where it crashed at
+# the first chain.
+mkdir -p "$work/arrowless/properties"
+grep -v 'id="CELL_ARROW"' "$3/data/properties/field.xml" > "$work/arrowless/properties/field.xml" || true
+! grep -q CELL_ARROW "$work/arrowless/properties/field.xml" || fail "the arrow is still in the manifest"
+make_game_folder "$work/arrowless_program" "$3" "$work/arrowless"
+cp "$1" "$work/arrowless_program/"
+status=0
+with_xvfb "-screen 0 1024x768x24 -fp built-ins" timeout "$(limit 300)" "$work/arrowless_program/quendara" \
+    2> "$work/arrowless.log" || status=$?
+[ "$status" = 0 ] || fail "exit code $status without the arrow: $(tail -n 40 "$work/arrowless.log")"
+grep -qx "FATAL ERROR: The board's picture FIELD_CELL_ARROW is missing." "$work/arrowless.log" ||
+    fail "the missing arrow is not named: $(cat "$work/arrowless.log")"

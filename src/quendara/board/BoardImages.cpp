@@ -6,9 +6,7 @@
 #include "bricks/BrickHelper.h"
 #include "resources/ResourceLookups.h"
 
-#include <vector>
-
-bool CheckBoardImages(std::string& error)
+std::vector<const char*> BoardImageIds()
 {
     std::vector<const char*> ids = {
         CellWithBorder::kBorderImageId, CellWithBorder::kCornerImageId, CellWithBorder::kInnerImageId,
@@ -18,7 +16,12 @@ bool CheckBoardImages(std::string& error)
     for (int type = kBrickGoldFirst; type <= kBrickLiveBonus; ++type) {
         ids.push_back(BrickImageId(type));
     }
-    for (const char* id : ids) {
+    return ids;
+}
+
+bool CheckBoardImages(std::string& error)
+{
+    for (const char* id : BoardImageIds()) {
         if (!GetImageById(id)) {
             error = std::string("The board's picture ") + id + " is missing.";
             return false;

@@ -1,6 +1,7 @@
 // The game's start-up on top of the framework's, and its share of the exit.
 #include "game/GameApp.h"
 
+#include "board/BoardImages.h"
 #include "core/PakInterface.h"
 #include "core/PathUtils.h"
 #include "core/Random.h"
@@ -209,6 +210,14 @@ void GameApp::RunLoadingThread()
         }
     }
     if (!noSound && !LoadResourceGroup("Sounds")) {
+        return;
+    }
+    // The board draws its pictures without looking for them: a data set without one must stop here, as
+    // a picture that does not load does, and not at the first level.
+    std::string missing;
+    if (!CheckBoardImages(missing)) {
+        ShowErrorPopup(missing);
+        shutdownRequested = true;
         return;
     }
     GlobalParticles::Instance();

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,8 @@ bool UserProfile::SaveSlot(int slot)
     RemoveStaleTemporaryFiles();
     activeSlot = slot;
     slotNames[slot] = GetName();
+    saveFailureNews = !written && (saveFailureNews || !savesFailing);
+    savesFailing = !written;
     if (!written) {
         Log("could not save slot " + std::to_string(slot) + " to " + GetSlotPath(slot));
     }
@@ -82,6 +85,11 @@ void UserProfile::RemoveStaleTemporaryFiles() const
 bool UserProfile::SaveOpenProfile()
 {
     return activeSlot < 0 || SaveSlot(activeSlot);
+}
+
+bool UserProfile::TakeSaveFailureNews()
+{
+    return std::exchange(saveFailureNews, false);
 }
 
 bool UserProfile::SaveProgress()

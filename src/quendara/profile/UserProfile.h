@@ -28,8 +28,8 @@ public:
     // when the write fails (the old file then stays). A failure is logged.
     bool SaveSlot(int slot);
     // On success the slot is the open one. A file that was read and is no profile is set aside beside it
-    // ("<file>.corrupt", numbered after the first) and the slot forgotten, as a missing file's is (for
-    // the open slot the record becomes an empty profile); a file that cannot be read is kept and nothing
+    // ("<file>.corrupt", numbered after the first; the newest three kept) and the slot forgotten, as a missing file's
+    // is (for the open slot the record becomes an empty profile); a file that cannot be read is kept and nothing
     // changes.
     bool LoadSlot(int slot);
     // The slot is forgotten (for the open slot the record becomes an empty profile), then its file is
@@ -62,6 +62,10 @@ public:
 
     // Writes the open profile to its slot now; true when none is open.
     static bool SaveProgress();
+    // True once for each run of failed saves, at the first failure after a save that worked (or after the
+    // start): what the player has not been told of yet. Asking counts as telling; a save that works ends
+    // the run.
+    bool TakeSaveFailureNews();
 
     // Progress, resources and the town, on the open profile (or the empty record while none is open).
     static void ResetProgress();
@@ -131,6 +135,8 @@ private:
     static int RememberedSlot();
 
     int activeSlot = -1;
+    bool savesFailing = false;
+    bool saveFailureNews = false;
     std::string slotNames[kSlots];
     std::string profileFolder;
 };

@@ -26,6 +26,7 @@
 #include "windows/HelpWindow.h"
 #include "windows/LevelCompleteWindow.h"
 #include "windows/PauseWindow.h"
+#include "windows/ProfileWindows.h"
 
 namespace {
 
@@ -492,7 +493,7 @@ void GameScreen::FinishLevel()
     top->ResetCounters();
     ShowWindowModal(window, 1, 2);
     UserProfile::AdvanceLevel();
-    UserProfile::SaveProgress();
+    SaveProgressTellingFailure();
     if (!IsPlaying()) {
         return;
     }
@@ -532,7 +533,7 @@ void GameScreen::RestartAfterFailure()
     ShowPanels();
     // A second failure has moved the player on.
     FieldLive::Instance()->StartLevel(false, true);
-    UserProfile::SaveProgress();
+    SaveProgressTellingFailure();
     updateCount = 0;
 }
 

@@ -18,6 +18,7 @@
 #include "town/UpgradePanel.h"
 #include "town/UpgradeSidePanel.h"
 #include "widgets/WidgetManager.h"
+#include "windows/ProfileWindows.h"
 
 #include <iterator>
 #include <string>
@@ -225,7 +226,6 @@ void TownUpgradeScreen::Purchase(int slot)
     UserProfile::AddGold(-building->GetCostGold());
     UserProfile::AddFood(-building->GetCostFood());
     UserProfile::AddSupplies(-building->GetCostSupplies());
-    UserProfile::SaveProgress();
     building->StartBuildEffect(
         std::make_unique<CB_Callback_P1<TownUpgradeScreen, int>>(this, &TownUpgradeScreen::BuildDone, id),
         std::make_unique<CB_Callback_P1<TownUpgradeScreen, int>>(this, &TownUpgradeScreen::BuildPlaced, id));
@@ -238,6 +238,8 @@ void TownUpgradeScreen::Purchase(int slot)
                                                                       this, &TownUpgradeScreen::ShowStageComplete)),
                   false);
     }
+    // Last, so that the building rises behind a word that the save failed.
+    SaveProgressTellingFailure();
 }
 
 void TownUpgradeScreen::BuildDone(int id)

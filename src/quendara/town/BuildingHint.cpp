@@ -142,6 +142,8 @@ void BuildingHint::Draw(Tolm::Graphics& g)
     DrawCostRow(g, foodIcon, 128, "lab_food", costFood, UserProfile::GetFood());
     DrawCostRow(g, suppliesIcon, 158, "lab_supplies", costSupplies, UserProfile::GetSupplies());
     if (bonusImage) {
+        // Untinted: the price rows leave the colour of a short cost behind them.
+        g.SetColor(Tolm::Color::White);
         g.DrawImage(bonusImage, 230, 205);
         g.SetColor(kHeading);
         g.DrawString(Tolm::GetLocalizedText(built ? "lab_you_got" : "lab_you_get"), 85, 215);

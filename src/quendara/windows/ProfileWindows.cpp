@@ -206,5 +206,16 @@ void ProfileWindow::TryClose()
 
 void InformProfileNotSaved()
 {
+    UserProfile::Instance()->TakeSaveFailureNews();
     ShowWindowModal(new InformWindow(Tolm::GetLocalizedText("cant_save_profile")), 1, 2);
+}
+
+// A full disk stays full for a while: telling of every failed save would ask the player the same after each
+// level and purchase, with nothing to do about it in the game. A failure after a save that worked again is
+// news.
+void SaveProgressTellingFailure()
+{
+    if (!UserProfile::SaveProgress() && UserProfile::Instance()->TakeSaveFailureNews()) {
+        InformProfileNotSaved();
+    }
 }

@@ -83,3 +83,6 @@ private:
 
 // A profile that could not be written to its slot file: the player is told in a window.
 void InformProfileNotSaved();
+// Writes the open profile to its slot file at a moment the game chose (a level's end, a purchase); the
+// first failure of a run of them is told in that window, and play goes on.
+void SaveProgressTellingFailure();

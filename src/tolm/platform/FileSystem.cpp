@@ -10,10 +10,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Platform {
 
@@ -104,17 +106,18 @@ bool MatchFrom(std::string_view name, std::string_view pattern)
 constexpr std::string_view kTemporaryMark = ".tmp";
 
 // The writer's process id in a temporary file's name suffix: decimal digits only, above 0.
-bool ParseWriterId(std::string_view digits, pid_t& pid)
+// A number as this program writes it into a name: decimal, no sign, no leading zero, at most nine digits.
+bool ParseNameNumber(std::string_view digits, int& number)
 {
     if (digits.empty() || digits.size() > 9 || digits[0] == '0') {
         return false;
     }
-    pid = 0;
+    number = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') {
             return false;
         }
-        pid = pid * 10 + (c - '0');
+        number = number * 10 + (c - '0');
     }
     return true;
 }
@@ -199,6 +202,46 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
         return false;
     }
     return rename(from.c_str(), to.c_str()) == 0;
+}
+
+constexpr std::string_view kAsideMark = ".corrupt";
+// The damaged copies kept of one file. A damage that comes back at every start (a failing disk, a sync
+// tool that writes a bad copy) sets a copy aside each time, each holding what was played since the one
+// before: the newest three still hold the last sessions, for the player or a tool to bring back, and the
+// folder stops growing.
+constexpr size_t kKeptAside = 3;
+
+// Copy 1 is "<file>.corrupt", copy n "<file>.corrupt.<n>".
+std::string AsideName(const std::string& path, int number)
+{
+    return path + std::string(kAsideMark) + (number == 1 ? std::string() : "." + std::to_string(number));
+}
+
+// The numbers of the copies of the file set aside so far.
+std::vector<int> AsideNumbers(const std::string& path)
+{
+    std::string folder = FolderOf(path);
+    std::string prefix = path.substr(folder.size()) + std::string(kAsideMark);
+    std::vector<int> numbers;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) {
+        return numbers;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string_view entryName = entry->d_name;
+        if (entryName.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        std::string_view rest = entryName.substr(prefix.size());
+        int number = 0;
+        if (rest.empty()) {
+            numbers.push_back(1);
+        } else if (rest[0] == '.' && ParseNameNumber(rest.substr(1), number) && number > 1) {
+            numbers.push_back(number);
+        }
+    }
+    closedir(dir);
+    return numbers;
 }
 
 } // namespace
@@ -361,7 +404,7 @@ void RemoveStaleTemporaryFiles(std::string_view name)
     while (dirent* entry = readdir(dir)) {
         std::string_view entryName = entry->d_name;
         pid_t writer = 0;
-        if (entryName.substr(0, prefix.size()) == prefix && ParseWriterId(entryName.substr(prefix.size()), writer) &&
+        if (entryName.substr(0, prefix.size()) == prefix && ParseNameNumber(entryName.substr(prefix.size()), writer) &&
             ProcessIsGone(writer)) {
             unlink((folder + entry->d_name).c_str());
         }
@@ -371,18 +414,22 @@ void RemoveStaleTemporaryFiles(std::string_view name)
 
 std::string SetFileAside(std::string_view name)
 {
-    constexpr int kMostAside = 1000;
     std::string path = FollowLinks(DiskPath(name));
-    for (int copy = 1; copy <= kMostAside; ++copy) {
-        std::string aside = path + ".corrupt" + (copy == 1 ? std::string() : "." + std::to_string(copy));
-        if (RenameWithoutReplacing(path, aside)) {
-            return aside;
-        }
+    std::vector<int> numbers = AsideNumbers(path);
+    int number = numbers.empty() ? 1 : *std::max_element(numbers.begin(), numbers.end()) + 1;
+    // Taken meanwhile by another process setting the same file aside.
+    while (!RenameWithoutReplacing(path, AsideName(path, number))) {
         if (errno != EEXIST) {
             return {};
         }
+        ++number;
     }
-    return {};
+    numbers.push_back(number);
+    std::sort(numbers.begin(), numbers.end(), std::greater<>());
+    for (size_t i = kKeptAside; i < numbers.size(); ++i) {
+        unlink(AsideName(path, numbers[i]).c_str());
+    }
+    return AsideName(path, number);
 }
 
 void FailWritesPastFileSizeLimit()

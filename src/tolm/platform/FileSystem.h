@@ -70,10 +70,11 @@ bool WriteFileAtomically(std::string_view name, const void* data, size_t size);
 // Deletes what a killed writer left of that file: the temporary files "<target>.tmp<pid>" of processes
 // that no longer run. Those of running processes, this one included, may be writes under way.
 void RemoveStaleTemporaryFiles(std::string_view name);
-// Moves a damaged file out of the way under a name beside it that nothing holds yet: "<name>.corrupt",
-// else "<name>.corrupt.2", ".corrupt.3" and on, so that no damaged copy replaces an earlier one. A link
-// is followed: its target is moved, and the next write through the link makes the file anew. The name
-// the file now has; empty when it could not be moved.
+// Moves a damaged file out of the way under a name beside it that nothing holds yet: "<name>.corrupt"
+// for the first, then "<name>.corrupt.<n>", n one above the highest so far, so that no damaged copy
+// replaces another and the newest has the highest number. The newest three copies stay; older ones are
+// deleted. A link is followed: its target is moved, and the next write through the link makes the file
+// anew. The name the file now has; empty when it could not be moved.
 std::string SetFileAside(std::string_view name);
 // A write past the process's file-size limit then fails with EFBIG, as a full disk fails it, instead
 // of ending the process by SIGXFSZ. Process-wide; the program sets it once at start.

@@ -81,12 +81,13 @@ TEST_F(GameExitTest, TheExitDeletesEverySingletonLeftWhicheverWereMade)
     StartToTheTitle(true);
     // The start made the profile, the town with its two factories, the cursor widget with its pointer, the
     // particle layer with its configurations, and for the game screen the bonus bar with its front and the
-    // two panels: twelve. Four more that only a level makes:
+    // two panels: twelve. Five more that only a level makes (the arrow, with its picture, asks the brick
+    // helper for the cell's size):
     Level::Instance();
     FieldHints::Instance();
     MusicManager::Instance();
     ArrowHelper::Instance();
-    EXPECT_EQ(RegisteredSingletons(), 16);
+    EXPECT_EQ(RegisteredSingletons(), 17);
 
     app.reset();
 

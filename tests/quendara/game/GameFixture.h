@@ -3,10 +3,12 @@
 // to stderr, so that a test of a process that ends can read them).
 #pragma once
 
+#include "board/BoardImages.h"
 #include "game/GameApp.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "profile/UserProfile.h"
+#include "support/PngFile.h"
 #include "tolm/app/AppFixture.h"
 
 #include <cstdio>
@@ -88,8 +90,25 @@ protected:
         WriteProperties("language.xml", "");
         WriteProperties("game_sets.xml", "");
         WriteEmptyManifests();
+        WriteManifest("resources.xml", "General", BoardPictures());
         temp.Write("properties/music.xml", "<Music/>");
         temp.Write("properties/town.xml", "<Town/>");
+    }
+
+    // The board's pictures, which start-up looks for once the loading thread is done, all one small
+    // picture, but `leftOut`. In group General, so that what the loading thread counts stays the test's own.
+    std::string BoardPictures(const std::string& leftOut = "")
+    {
+        const uint32_t pixel = 0xFF808080;
+        temp.Write("gfx/board.png", "");
+        EXPECT_TRUE(PngFile::Write(temp.Path() + "gfx/board.png", 1, 1, &pixel));
+        std::string elements;
+        for (const char* id : BoardImageIds()) {
+            if (id != leftOut) {
+                elements += "<Image id=\"" + std::string(id) + "\" path=\"gfx/board.png\"/>\n";
+            }
+        }
+        return elements;
     }
 
     // A player's profile open and saved in slot 0, as after an earlier start, so that the main menu does

@@ -53,8 +53,8 @@ protected:
         return "<Image id=\"" + id + "\" path=\"" + path + "\"/>\n";
     }
     // A data set whose loading-thread groups hold 2 + 0 + 1 + 1 + 1 resources (a program-made picture
-    // is declared but not counted) and 1 sound.
-    void WriteLoadableData()
+    // is declared but not counted) and 1 sound; the board's pictures but `boardPictureLeftOut`.
+    void WriteLoadableData(const std::string& boardPictureLeftOut = "")
     {
         WriteStartableData();
         for (const char* name : {"gfx/general.png", "gfx/title.png", "gfx/common1.png", "gfx/common2.png",
@@ -63,8 +63,9 @@ protected:
         }
         temp.Write("properties/resources.xml",
                    "<ResourceManifest>\n<Resources id=\"General\">\n" + Image("IMAGE_GENERAL", "gfx/general.png") +
-                       "</Resources>\n<Resources id=\"Common\">\n" + Image("IMAGE_COMMON1", "gfx/common1.png") +
-                       Image("IMAGE_COMMON2", "gfx/common2.png") + "</Resources>\n</ResourceManifest>\n");
+                       BoardPictures(boardPictureLeftOut) + "</Resources>\n<Resources id=\"Common\">\n" +
+                       Image("IMAGE_COMMON1", "gfx/common1.png") + Image("IMAGE_COMMON2", "gfx/common2.png") +
+                       "</Resources>\n</ResourceManifest>\n");
         WriteManifest("loading.xml", "Loading", Image("IMAGE_TITLE", "gfx/title.png"));
         WriteManifest("field.xml", "Field", Image("IMAGE_FIELD", "gfx/field.png") + Image("IMAGE_DRAWN", "!program"));
         WriteManifest("blocks.xml", "Blocks", Image("IMAGE_BLOCK", "gfx/block.png"));
@@ -175,8 +176,9 @@ TEST_F(GameLoadingTest, TheLoadingThreadLoadsItsGroupsInTheGamesOrderWhateverThe
         WriteManifest(file, group, "<Sound id=\"SOUND_" + std::string(group) + "\" path=\"sfx/" + group + "\"/>\n");
     }
     temp.Write("properties/resources.xml",
-               "<ResourceManifest>\n<Resources id=\"General\"/>\n<Resources id=\"Common\">\n"
-               "<Sound id=\"SOUND_Common\" path=\"sfx/Common\"/>\n</Resources>\n</ResourceManifest>\n");
+               "<ResourceManifest>\n<Resources id=\"General\">\n" + BoardPictures() +
+                   "</Resources>\n<Resources id=\"Common\">\n"
+                   "<Sound id=\"SOUND_Common\" path=\"sfx/Common\"/>\n</Resources>\n</ResourceManifest>\n");
     HereGameApp& game = InitGame();
     ASSERT_TRUE(popups.shown.empty()) << popups.shown.front();
     auto sounds = std::make_unique<CountingSoundManager>();
@@ -217,6 +219,21 @@ TEST_F(GameLoadingTest, AGroupThatFailsShowsOnePopupAndShutsDownWithoutHanging)
     EXPECT_TRUE(Loaded("IMAGE_BLOCK"));
     EXPECT_FALSE(Loaded("IMAGE_BONUS")) << "the groups after are never loaded";
     EXPECT_EQ(game.loadingTaskDone, 4);
+}
+
+// The board draws its arrow without looking for it: a data set without it fails when the loading ends, as
+// a picture that does not load fails, instead of crashing at the first chain.
+TEST_F(GameLoadingTest, ADataSetWithoutABoardPictureShowsOnePopupAndShutsDown)
+{
+    WriteLoadableData("FIELD_CELL_ARROW");
+    HereGameApp& game = InitGame();
+    game.StartLoadingThread();
+    game.WaitForLoadingThread();
+    EXPECT_TRUE(game.shutdownRequested);
+    game.Process(false);
+    EXPECT_EQ(popups.shown, std::vector<std::string>{"FATAL ERROR: The board's picture FIELD_CELL_ARROW is missing."});
+    EXPECT_TRUE(game.shutDown);
+    EXPECT_FALSE(game.loadingCompleted) << "no screen is made";
 }
 
 TEST_F(GameLoadingTest, AFailureLandingWhileAnEarlierPopupIsUpIsShownBeforeTheShutdown)

@@ -4,6 +4,8 @@
 
 #include "GameFixture.h"
 #include "app/GameStateManager.h"
+#include "gamewidgets/CursorPointer.h"
+#include "gamewidgets/CustomCursor.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "resources/ResourceManager.h"
@@ -199,6 +201,9 @@ TEST_F(TitleScreenTest, WhenLoadingIsDoneAfterTheSplashesTheMainMenuFollows)
     ASSERT_NE(game.stateManager->Find("MenuScreen"), nullptr) << "registered when loading completed";
     EXPECT_TRUE(game.stateManager->stack.empty()) << "a splash is still showing";
     EXPECT_TRUE(game.widgetManager->HasWidget(title));
+    // The system's pointer is hidden from here on; the game's takes its place over the splash still to come.
+    EXPECT_EQ(CustomCursor::Instance()->current, CursorPointer::RegisteredInstance());
+    EXPECT_NE(CursorPointer::RegisteredInstance(), nullptr);
 
     title->slideshow->fade.current = 1.0f;
     game.Update();

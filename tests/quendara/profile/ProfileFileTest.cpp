@@ -232,6 +232,19 @@ TEST_F(ProfileFileTest, DamagedSlotsSetAsideAgainKeepEveryCopy)
     EXPECT_EQ(FolderListing(), "slot1.profile.corrupt slot1.profile.corrupt.2");
 }
 
+// Twenty starts that each find slot 1 damaged leave its newest three copies, not twenty.
+TEST_F(ProfileFileTest, TwentyDamagedStartsLeaveTheNewestThreeCopiesOfTheSlot)
+{
+    for (int start = 1; start <= 20; ++start) {
+        PutSlot(1, Anna().substr(0, size_t(start)));
+        Remember(1);
+        EXPECT_EQ(Open()->GetActiveSlot(), -1);
+        Close();
+    }
+    EXPECT_EQ(FolderListing(), "slot1.profile.corrupt.18 slot1.profile.corrupt.19 slot1.profile.corrupt.20");
+    EXPECT_EQ(temp.Read("data/profiles/slot1.profile.corrupt.20"), Anna().substr(0, 20));
+}
+
 // A slot file that is a link (a synced folder's) stays a link: the save goes to its target, beside which
 // the temporary file lies.
 TEST_F(ProfileFileTest, ASlotThatIsALinkIsSavedThroughTheLink)

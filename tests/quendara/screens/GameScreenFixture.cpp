@@ -2,13 +2,16 @@
 
 #include "app/TolmAppBase.h"
 #include "board/FieldLive.h"
+#include "platform/FileSystem.h"
 #include "profile/UserProfile.h"
 #include "resources/ResourceManager.h"
 #include "screens/GameScreen.h"
 #include "support/HintKeys.h"
 #include "widgets/WidgetManager.h"
 #include "windows/HintWindow.h"
+#include "windows/InformWindow.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -101,6 +104,35 @@ int GameScreenFixture::HintKind(const HintWindow& hint)
         }
     }
     return -1;
+}
+
+void GameScreenFixture::AnswerInform()
+{
+    for (Tolm::Widget* widget : Tolm::gTolmApp->widgetManager->GetChildren()) {
+        if (auto* inform = dynamic_cast<InformWindow*>(widget); inform && inform->result == inform->kNoResult) {
+            informed.push_back(inform->text);
+            inform->result = 0;
+        }
+    }
+}
+
+void GameScreenFixture::BlockSaves(bool blocked)
+{
+    UserProfile* profile = UserProfile::Instance();
+    if (profile->GetActiveSlot() < 0) {
+        profile->SetName("PLAYER");
+        ASSERT_TRUE(profile->SaveSlot(0));
+    }
+    std::filesystem::remove(OpenSlotFile());
+    if (blocked) {
+        std::filesystem::create_directories(OpenSlotFile());
+    }
+}
+
+std::string GameScreenFixture::OpenSlotFile()
+{
+    UserProfile* profile = UserProfile::Instance();
+    return Platform::DiskPath(profile->GetSlotPath(profile->GetActiveSlot()));
 }
 
 void GameScreenFixture::WriteLevel(int index, const std::vector<std::string>& rows)

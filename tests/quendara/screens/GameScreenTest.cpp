@@ -23,6 +23,7 @@
 #include "windows/PeopleBonusWindow.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,46 @@ TEST_F(GameScreenTest, WithTheTownCompleteTheNextLevelFollowsTheTally)
     EXPECT_FALSE(screen->menuButton->disabled);
     const std::vector<std::string> played = TakeSounds();
     EXPECT_NE(std::find(played.begin(), played.end(), "SOUND_LEVEL_COMPLETE"), played.end());
+}
+
+// Saves that fail at the ends of levels (a full disk): the first is told, the player answers and the next
+// level follows; the next failures of that run are not told again, until a save has worked.
+TEST_F(GameScreenTest, ALevelEndThatCannotBeSavedIsToldOncePerRunOfFailuresAndPlayGoesOn)
+{
+    const std::vector<std::string> told = {
+        "Your progress could not be saved. Please check that the disk has free space and try again."};
+    for (int id = 0; id < 30; ++id) {
+        UserProfile::SetBuildingBuilt(id);
+    }
+    script = [&] {
+        AnswerTally();
+        AnswerInform();
+    };
+    struct Case
+    {
+        const char* name;
+        bool blocked;
+        size_t toldSoFar;
+    };
+    const Case cases[] = {
+        {"the first failure", true, 1},
+        {"the second failure in a row", true, 1},
+        {"a save that works", false, 1},
+        {"a failure after it", true, 2},
+    };
+    for (const Case& c : cases) {
+        BlockSaves(c.blocked);
+        const int level = UserProfile::GetLevel();
+        FillBar();
+        ASSERT_TRUE(RunUntil([&] { return UserProfile::GetLevel() == level + 1 && screen->updateCount > 5; }, 3000))
+            << c.name;
+        EXPECT_EQ(informed, std::vector<std::string>(c.toldSoFar, told[0])) << c.name;
+        EXPECT_EQ(std::filesystem::is_regular_file(OpenSlotFile()), !c.blocked) << c.name;
+        EXPECT_FALSE(FieldLive::Instance()->hidden) << c.name << ": the next level is played";
+        EXPECT_FALSE(screen->leaving) << c.name;
+    }
+    script = nullptr;
+    BlockSaves(false);
 }
 
 // The town is not finished: after the tally the screen fades out to the town upgrade screen and the board

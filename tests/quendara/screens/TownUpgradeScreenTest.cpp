@@ -24,6 +24,7 @@
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -243,6 +244,41 @@ TEST_F(TownUpgradeScreenTest, OnlyTheBuildingThatCompletesTheGroupBringsTheStage
     EXPECT_FALSE(upgrade->IsEmpty());
     app.Frames(152);
     EXPECT_TRUE(SoundPlayedSince("SOUND_STAGE_COMPLETED"));
+}
+
+// Purchases whose saves fail (a full disk): the first is told while the building rises, the next of that run
+// is not, one after a save that worked is; each building stays bought and rises.
+TEST_F(TownUpgradeScreenTest, APurchaseThatCannotBeSavedIsToldOncePerRunOfFailures)
+{
+    EnterWith(0, 10000, 10000, 10000);
+    const std::string told =
+        "Your progress could not be saved. Please check that the disk has free space and try again.";
+    bool risingWhileTold = false;
+    script = [&] {
+        const size_t before = informed.size();
+        AnswerInform();
+        if (informed.size() > before) {
+            risingWhileTold = !BuildingsFactory::Instance()->GetById(0)->IsEmpty();
+        }
+    };
+    struct Case
+    {
+        int slot;
+        bool blocked;
+        size_t toldSoFar;
+    };
+    const Case cases[] = {{0, true, 1}, {1, true, 1}, {2, false, 1}, {3, true, 2}};
+    for (const Case& c : cases) {
+        BlockSaves(c.blocked);
+        upgrade->ButtonClicked(UpgradePanel::kFirstBuyId + c.slot);
+        EXPECT_TRUE(UserProfile::IsBuildingBuilt(c.slot)) << "slot " << c.slot;
+        EXPECT_EQ(informed, std::vector<std::string>(c.toldSoFar, told)) << "slot " << c.slot;
+        EXPECT_EQ(std::filesystem::is_regular_file(OpenSlotFile()), !c.blocked) << "slot " << c.slot;
+    }
+    EXPECT_TRUE(risingWhileTold) << "the word came after the build began";
+    EXPECT_TRUE(RunUntil([] { return BuildingsFactory::Instance()->GetById(3)->IsBuilt(); }, 1000));
+    script = nullptr;
+    BlockSaves(false);
 }
 
 TEST_F(TownUpgradeScreenTest, ClicksDuringTheSlideOutBuyOnlyWhatIsStillUnbuiltAndAffordable)

@@ -7,6 +7,8 @@
 #include "TownFixture.h"
 #include "bricks/BrickHelper.h"
 #include "graphics/Graphics.h"
+#include "resources/ResourceLookups.h"
+#include "support/DrawLog.h"
 #include "support/TestResources.h"
 #include "tolm/widgets/PlacedFont.h"
 #include "town/HintWindowLogic.h"
@@ -230,6 +232,47 @@ TEST_F(BuildingHintTest, BuildingWithoutABonusShowsNoBonusLines)
     EXPECT_EQ(texts.back(), "0 at 230,180 #FFFFFFFF");
     hint.SetBuilding(-1);
     EXPECT_FALSE(hint.shown);
+}
+
+// The price rows leave their own colour behind them: the brick's picture below them is drawn as it is,
+// whichever resource the player lacks.
+TEST_F(BuildingHintTest, TheBonusBrickIsDrawnUntintedWhateverThePlayerIsShortOf)
+{
+    Tolm::Image* brick = GetImageById("BRICK_SUPPLIES2");
+    WriteTown("<Building id=\"well\"><Description>Well</Description><Cost gold=\"10\" food=\"10\" "
+              "supplies=\"10\"/><ImageBuilding id=\"B_well\" x=\"100\" y=\"100\"/><Bonus type=\"S2\"/>"
+              "</Building>");
+    struct Case
+    {
+        const char* name;
+        int gold;
+        int food;
+        int supplies;
+    };
+    const Case cases[] = {
+        {"short of gold", 9, 10, 10},
+        {"short of food", 10, 9, 10},
+        {"short of supplies", 10, 10, 9},
+    };
+    Open();
+    MakeTown();
+    for (const Case& c : cases) {
+        UserProfile::ResetProgress();
+        UserProfile::AddGold(c.gold);
+        UserProfile::AddFood(c.food);
+        UserProfile::AddSupplies(c.supplies);
+        BuildingHint hint(10, 20, 2);
+        hint.shown = true;
+        hint.SnapFade();
+        DrawLog log(800, 600);
+        Tolm::Graphics g(&log);
+        hint.Draw(g);
+        const std::vector<DrawLog::Draw> draws = log.Of(brick);
+        ASSERT_EQ(draws.size(), 1u) << c.name;
+        EXPECT_EQ(draws[0].x, 240) << c.name;
+        EXPECT_EQ(draws[0].y, 225) << c.name;
+        EXPECT_EQ(draws[0].color, 0xFFFFFFFFu) << c.name;
+    }
 }
 
 } // namespace

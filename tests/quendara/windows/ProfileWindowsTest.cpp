@@ -103,6 +103,17 @@ protected:
         }
     }
     static bool Built(int id) { return BuildingsFactory::Instance()->GetById(id)->IsBuilt(); }
+    // The steps of a profile window's script that ask for the new profile "dan" from a free row: a click
+    // on the row at step 2, the name and Enter at step 4.
+    void AskForNewProfileFromRow(int step, int row)
+    {
+        if (step == 2) {
+            Click(kRowX, RowY(row));
+        } else if (step == 4) {
+            Type("dan");
+            Key(13);
+        }
+    }
 
     // The texts of the inform windows shown meanwhile, each answered with OK.
     std::vector<std::string> informed;
@@ -320,12 +331,8 @@ TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeaves
     int openAfterFailure = -2;
     int result = Show(window, [&](int step) {
         AnswerInform();
-        if (step == 2) {
-            Click(kRowX, RowY(3));
-        } else if (step == 4) {
-            Type("dan");
-            Key(13);
-        } else if (step == 10 + 2 * kEffectUpdates) {
+        AskForNewProfileFromRow(step, 3);
+        if (step == 10 + 2 * kEffectUpdates) {
             rowName = window->slots[3]->name;
             openAfterFailure = profile->GetActiveSlot();
             Click(kRowX, RowY(1));
@@ -343,6 +350,37 @@ TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeaves
     EXPECT_EQ(UserProfile::GetProfileName(), "BEN");
     EXPECT_EQ(profile->GetSlotName(3), "");
     EXPECT_EQ(profile->GetSlotName(0), "ANNA");
+}
+
+// The open profile cannot be saved (a folder stands where its file goes): a new profile asked for from a
+// free row is refused with the word to the player before it is given a slot. The row stays free and the open
+// profile open.
+TEST_F(ProfileWindowsTest, ANewProfileWhileTheOpenOneCannotBeSavedIsToldOfAndMadeNowhere)
+{
+    SaveProfile(0, "ANNA", -1);
+    Remember(0);
+    UserProfile* profile = UserProfile::Instance();
+    ASSERT_EQ(profile->GetActiveSlot(), 0);
+    std::filesystem::remove(SlotFile(0));
+    std::filesystem::create_directories(SlotFile(0));
+    ProfileWindow* window = ProfileWindow::Instance();
+    std::string rowName = "(not read)";
+    int result = Show(window, [&](int step) {
+        AnswerInform();
+        AskForNewProfileFromRow(step, 3);
+        if (step == 10 + 2 * kEffectUpdates) {
+            rowName = window->slots[3]->name;
+        } else if (step > 10 + 2 * kEffectUpdates && step % 10 == 0 && window->result == window->kNoResult) {
+            Click(400, kCloseY);
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(informed, (std::vector<std::string>{"cant_save_profile"}));
+    EXPECT_EQ(rowName, "");
+    EXPECT_FALSE(SlotExists(3));
+    EXPECT_EQ(profile->GetActiveSlot(), 0);
+    EXPECT_EQ(UserProfile::GetProfileName(), "ANNA");
+    std::filesystem::remove(SlotFile(0));
 }
 
 TEST_F(ProfileWindowsTest, TheRowDrawsTheNameAsTyped)

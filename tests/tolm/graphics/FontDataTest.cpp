@@ -3,7 +3,9 @@
 #include "graphics/FontData.h"
 
 #include "FontTestSupport.h"
+#include "core/PakInterface.h"
 #include "graphics/MemoryImage.h"
+#include "tolm/core/ReferencePak.h"
 
 #include <gtest/gtest.h>
 
@@ -417,6 +419,15 @@ TEST_F(LegacyFontTest, ReadingStopsAtACharacterWithoutWidth)
     EXPECT_EQ(Layer("").glyphs['a'].width, 5);
     EXPECT_EQ(Layer("").glyphs['b'].width, 0);
     EXPECT_EQ(Layer("").glyphs['x'].width, 0);
+}
+
+// Read the way every data file is, so that a width file inside the game's archive loads too.
+TEST_F(LegacyFontTest, AWidthFileInsideAnArchiveLoads)
+{
+    folder.Write("fonts.pak", ReferencePak::Archive({{"legacyfonttest\\pak\\widths.txt", "4 12 a 5"}}));
+    ASSERT_TRUE(GetSharedPakInterface()->AddPakFile(Path("fonts.pak")));
+    ASSERT_TRUE(data->LoadLegacy(&image, "LegacyFontTest/pak/widths.txt"));
+    EXPECT_EQ(Layer("").glyphs['a'].width, 5);
 }
 
 TEST_F(LegacyFontTest, MissingWidthFileOrSecondLoadFail)

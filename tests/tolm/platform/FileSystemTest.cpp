@@ -3,11 +3,14 @@
 #include "platform/Folders.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace Platform;
 
@@ -188,6 +191,47 @@ TEST_F(FileSystemTest, FilesSetAsideKeepEveryEarlierCopyAndFollowLinks)
     EXPECT_EQ(SetFileAside(temp.Path() + "link"), temp.Path() + "synced/store.corrupt");
     EXPECT_EQ(temp.Read("synced/store.corrupt"), "damaged");
     EXPECT_TRUE(fs::is_symlink(temp.Path() + "link")) << "the link stays, to name the file made anew";
+}
+
+// A file damaged again and again (a failing disk, a sync tool that writes a bad copy) leaves only its newest
+// three copies, the newest under the highest number; a number is never given twice, gaps or not, and names
+// that are no copy of that file stay.
+TEST_F(FileSystemTest, FilesSetAsideKeepTheirNewestThreeCopies)
+{
+    namespace fs = std::filesystem;
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path() + "slots")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (int start = 1; start <= 20; ++start) {
+        temp.Write("slots/slot.profile", "damage " + std::to_string(start));
+        EXPECT_EQ(SetFileAside(temp.Path() + "slots/slot.profile"),
+                  temp.Path() + "slots/slot.profile.corrupt" + (start == 1 ? "" : "." + std::to_string(start)));
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"slot.profile.corrupt.18", "slot.profile.corrupt.19",
+                                                   "slot.profile.corrupt.20"}));
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.18"), "damage 18");
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.20"), "damage 20");
+
+    fs::remove_all(temp.Path() + "slots");
+    for (const char* name : {"slot.profile.corrupt", "slot.profile.corrupt.7", "slot.profile.corrupt.07",
+                             "slot.profile.corrupt.x", "slot.profile.corrupted", "slot1.profile.corrupt"}) {
+        temp.Write(std::string("slots/") + name, name);
+    }
+    temp.Write("slots/slot.profile", "eighth");
+    EXPECT_EQ(SetFileAside(temp.Path() + "slots/slot.profile"), temp.Path() + "slots/slot.profile.corrupt.8");
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt"), "slot.profile.corrupt") << "one of the newest three";
+    temp.Write("slots/slot.profile", "ninth");
+    EXPECT_EQ(SetFileAside(temp.Path() + "slots/slot.profile"), temp.Path() + "slots/slot.profile.corrupt.9");
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"slot.profile.corrupt.07", "slot.profile.corrupt.7", "slot.profile.corrupt.8",
+                                        "slot.profile.corrupt.9", "slot.profile.corrupt.x", "slot.profile.corrupted",
+                                        "slot1.profile.corrupt"}));
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.9"), "ninth");
 }
 
 TEST_F(FileSystemTest, MappedFileShowsTheWholeFile)
