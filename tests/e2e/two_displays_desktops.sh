@@ -14,7 +14,8 @@
 # would, by xdotool at the point of the screen that shows the game's point: OK on the profile message,
 # Start, the chain dragged over the board (it must burst), Back on the options, the eye to the town; each
 # must do what it does, on both displays, in every mode. The sizes run side by side, the two displays
-# and two starts of one size one after the other.
+# and two starts of one size one after the other: on a machine of 8 cores loaded to about ten times its
+# cores by other builds and tests, the twenty starts took 19 minutes and the comparisons 3 more.
 #
 # Tolerance. Both displays hand the window the same 800 x 600 frame to scale, so what differs is what the
 # frames differ in, spread over the screen pixels that show each frame pixel: the 3D display keeps opaque
