@@ -15,7 +15,9 @@
 # Start, the chain dragged over the board (it must burst), Back on the options, the eye to the town; each
 # must do what it does, on both displays, in every mode. The sizes run side by side, the two displays
 # and two starts of one size one after the other: on a machine of 8 cores loaded to about ten times its
-# cores by other builds and tests, the twenty starts took 19 minutes and the comparisons 3 more.
+# cores by other builds and tests, the twenty starts took 19 minutes and the comparisons 3 more; at two to
+# three times its cores the whole test took 12.4 minutes and 34 minutes of processor time (17 or more on
+# a machine of 2 cores).
 #
 # Tolerance. Both displays hand the window the same 800 x 600 frame to scale, so what differs is what the
 # frames differ in, spread over the screen pixels that show each frame pixel: the 3D display keeps opaque
