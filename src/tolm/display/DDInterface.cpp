@@ -169,7 +169,6 @@ void DDInterface::SetGeometry(WindowHandle newWindow, bool inWindow)
     desktopWidth = GetSystemMetrics(SM_CXSCREEN);
     desktopHeight = GetSystemMetrics(SM_CYSCREEN);
     desktopAspect.Set(desktopWidth, desktopHeight);
-    letterboxed = false;
     displayWidth = drawWidth;
     displayHeight = drawHeight;
     displayAspect = drawAspect;
@@ -209,14 +208,9 @@ int DDInterface::InitWindowed()
 int DDInterface::InitFullScreen()
 {
     TraceSize("Desktop is", desktopWidth, desktopHeight, desktopAspect);
-    if (is3D && drawAspect.IsNarrowerThan(desktopAspect)) {
-        letterboxed = true;
-        displayWidth = desktopWidth;
-        displayHeight = desktopHeight;
-        displayAspect = desktopAspect;
-        int bandWidth = drawHeight > 0 ? desktopHeight * drawWidth / drawHeight : 0;
-        presentationRect = Rect((desktopWidth - bandWidth) / 2, 0, bandWidth, desktopHeight);
-    }
+    // The full-screen window shows a mode of any shape in that shape, scaled to the desktop between black
+    // bands, so both displays ask for the draw size. A 3D mode of the desktop's size with the picture
+    // stretched into a band of it showed the widgets moved by half the sizes' difference.
     TraceSize("Display is", displayWidth, displayHeight, displayAspect);
     if (CheckResult(directDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
                     "SetCooperativeLevel FullScreen")) {
@@ -239,10 +233,6 @@ int DDInterface::InitFullScreen()
     backCaps.caps = DDSCAPS_BACKBUFFER;
     if (CheckResult(primarySurface->GetAttachedSurface(&backCaps, &backBuffer), "GetAttachedSurface")) {
         return kResultSurfaceFail;
-    }
-    if (letterboxed) {
-        ClearSurface(primarySurface);
-        ClearSurface(backBuffer);
     }
     if (int drawn = CreateDrawSurface("CreateSurface FullScreen DrawSurface"); drawn != kResultOk) {
         return drawn;
@@ -394,24 +384,6 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** su
     return DD_OK;
 }
 
-HRESULT DDInterface::ClearSurface(IDirectDrawSurface* surface)
-{
-    if (!surface) {
-        return DD_OK;
-    }
-    DDSURFACEDESC2 desc;
-    HRESULT result = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY);
-    if (Failed(result)) {
-        return result;
-    }
-    std::size_t rowBytes = std::size_t(desc.width) * desc.pixelFormat.rgbBitCount / 8;
-    auto* row = static_cast<uint8_t*>(desc.surface);
-    for (uint32_t y = 0; y < desc.height; ++y, row += desc.pitch) {
-        std::fill(row, row + rowBytes, uint8_t(0));
-    }
-    return surface->Unlock(nullptr);
-}
-
 bool DDInterface::CheckResult(HRESULT result, const char* step)
 {
     if (!Failed(result)) {
@@ -458,8 +430,8 @@ void DDInterface::SelectDrawSurface(bool videoMemory)
 
 void DDInterface::PresentRects(const Rect* rect, RECT& destination, RECT& source) const
 {
-    Rect from = rect && !letterboxed ? *rect : Rect(0, 0, drawWidth, drawHeight);
-    Rect to = rect && !letterboxed ? *rect : presentationRect;
+    Rect from = rect ? *rect : Rect(0, 0, drawWidth, drawHeight);
+    Rect to = rect ? *rect : presentationRect;
     source = {from.x, from.y, from.x + from.width, from.y + from.height};
     destination = {to.x, to.y, to.x + to.width, to.y + to.height};
     POINT origin;

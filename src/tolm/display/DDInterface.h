@@ -66,7 +66,6 @@ public:
     void SelectDrawSurface(bool videoMemory);
     // Any surface of the display, in its pixel format unless the description names one.
     Platform::HRESULT CreateSurface(Platform::DDSURFACEDESC2* desc, Platform::IDirectDrawSurface** surface);
-    Platform::HRESULT ClearSurface(Platform::IDirectDrawSurface* surface);
     // True when the result is a failure; errorText then reads "<step>: <result name>".
     bool CheckResult(Platform::HRESULT result, const char* step);
     void AddImage(DDImage* image);
@@ -113,7 +112,6 @@ public:
     int desktopWidth = 0;
     int desktopHeight = 0;
     Ratio desktopAspect;
-    bool letterboxed = false;
     int displayWidth = 0;
     int displayHeight = 0;
     Ratio displayAspect;

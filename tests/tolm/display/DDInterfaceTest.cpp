@@ -1,5 +1,5 @@
 // The display's set-up: its steps with their result codes and error texts, the desktops it takes, the
-// refresh rate, the letterbox, the colour tables and traces, the present and the 3D decision.
+// refresh rate, the full-screen mode, the colour tables and traces, the present and the 3D decision.
 #include "DisplayFixture.h"
 #include "core/DirectXErrors.h"
 #include "display/D3DTester.h"
@@ -41,7 +41,6 @@ TEST_F(DisplayTest, FullScreenInitTracesTheDesktopAndSetsTheDrawSizeAsTheMode)
                             "Desktop is           1920 x 1080 [16: 9]\n"
                             "Display is            800 x  600 [ 4: 3]\n"
                             "Draw buffer is        800 x  600 [ 4: 3]\n");
-    EXPECT_FALSE(display->letterboxed) << "a 2D display never letterboxes";
     EXPECT_EQ(display->primarySurface->Width(), 800);
     ASSERT_NE(display->backBuffer, nullptr);
     EXPECT_EQ(window->ClientRectOnScreen().width, 800);
@@ -170,7 +169,9 @@ TEST_F(DisplayTest, RefreshRatesOutsideSixtyToAHundredAreUnusable)
     }
 }
 
-TEST_F(DisplayTest, OnlyA3DFullScreenOnAWiderDesktopIsLetterboxed)
+// The full-screen window scales whatever mode it is given to the desktop in its own shape: a 3D mode of
+// the desktop's size, with the picture stretched into a band of it, put the widgets off the picture.
+TEST_F(DisplayTest, EveryFullScreenDisplayAsksForTheDrawSizeWhateverTheDesktopsShape)
 {
     struct Case
     {
@@ -178,13 +179,12 @@ TEST_F(DisplayTest, OnlyA3DFullScreenOnAWiderDesktopIsLetterboxed)
         int desktopWidth;
         int desktopHeight;
         bool is3D;
-        bool letterboxed;
-        Rect presentation;
     };
     const Case cases[] = {
-        {"16:9 in 3D", 1920, 1080, true, true, Rect(240, 0, 1440, 1080)},
-        {"5:4 in 3D", 1280, 1024, true, false, Rect(0, 0, 800, 600)},
-        {"16:9 in 2D", 1920, 1080, false, false, Rect(0, 0, 800, 600)},
+        {"16:9 in 3D", 1920, 1080, true},
+        {"683:384 in 3D", 1366, 768, true},
+        {"5:4 in 3D", 1280, 1024, true},
+        {"16:9 in 2D", 1920, 1080, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,17 +192,19 @@ TEST_F(DisplayTest, OnlyA3DFullScreenOnAWiderDesktopIsLetterboxed)
         MakeApp();
         display->is3D = c.is3D;
         int result = InitFullScreen();
-        EXPECT_EQ(display->letterboxed, c.letterboxed);
-        EXPECT_EQ(display->presentationRect, c.presentation);
+        EXPECT_EQ(display->presentationRect, Rect(0, 0, 800, 600));
+        EXPECT_EQ(app->presentationRect, Rect(0, 0, 800, 600));
+        EXPECT_EQ(display->displayWidth, 800);
+        EXPECT_EQ(display->displayHeight, 600);
+        EXPECT_EQ(display->primarySurface->Width(), 800);
+        EXPECT_EQ(display->primarySurface->Height(), 600);
+        EXPECT_EQ(window->ClientRectOnScreen().width, 800);
+        EXPECT_EQ(window->ClientRectOnScreen().height, 600);
         if (c.is3D) {
             // Until the 3D path exists its set-up fails after the geometry: the application goes on in 2D.
             EXPECT_EQ(result, kResult3DFailed);
             EXPECT_EQ(display->errorText,
                       "3D init error: QueryInterface IID_IDirect3D7: " + DirectXErrorName(Platform::E_NOINTERFACE));
-        }
-        if (c.letterboxed) {
-            EXPECT_EQ(display->displayWidth, c.desktopWidth);
-            EXPECT_EQ(display->primarySurface->Width(), c.desktopWidth);
         }
     }
 }

@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# The 3D display shows the game's 800 x 600 picture where the 2D display shows it, on the desktops players
+# have: 1024 x 768, 1366 x 768, 1920 x 1080, 2560 x 1440 and 3840 x 2160, each in an X server of its own,
+# all at once. On each the harness runs the real game on the 2D display (from a folder with the shipped
+# "vhwb.dat") and on the 3D display (from a folder without it, so that Mesa's llvmpipe passes the
+# hardware test), and both play the same seeded game: the first
+# start's profile message over the menu, the menu, a board with a chain held, the options window over the
+# board, and the town. Each display starts twice on each desktop: full screen, as at a first start, and in
+# a window (the largest whole multiple of 800 x 600 that fits), where every scene is also shown after the
+# desktop resizes the window to an odd shape. (A switch by Alt+Enter within one run would do, but the
+# harness's game stops updating after it, which the game itself does not: display.sh switches it.) The
+# whole screen is taken each time, so the picture's place, size and black bands count, and the two
+# displays' screens are compared pixel by pixel. Every click goes through the picture as the player's
+# would, by xdotool at the point of the screen that shows the game's point: OK on the profile message,
+# Start, the chain dragged over the board (it must burst), Back on the options, the eye to the town; each
+# must do what it does, on both displays, in every mode. The sizes run side by side, the two displays
+# and two starts of one size one after the other: on a machine of 8 cores loaded to about ten times its
+# cores by other builds and tests, the twenty starts took 19 minutes and the comparisons 3 more; at two to
+# three times its cores the whole test took 12.4 minutes and 34 minutes of processor time (17 or more on
+# a machine of 2 cores).
+#
+# Tolerance. Both displays hand the window the same 800 x 600 frame to scale, so what differs is what the
+# frames differ in, spread over the screen pixels that show each frame pixel: the 3D display keeps opaque
+# pictures in 5-6-5 textures (a few steps a channel), and filters pictures drawn turned, scaled or at a
+# fractional place bilinearly from texel centres, where the 2D display has filters of its own, so a pixel at
+# the edge of such a picture may differ by much of its contrast (two_displays.sh measures the frames). The
+# window's own smoothing when it scales by a fraction then blends each such pixel into its neighbours,
+# which changes its share of the picture little. A screen pixel counts as different when a channel differs
+# by more than 32, which no rounding reaches, and a scene passes while fewer than 1% of the pixels of the
+# picture's place differ. Where the 3D picture lands elsewhere or at another size, half of it or more
+# differs. The screens of 1920 x 1080 full screen and of the 3840 x 2160 window are left in the build's
+# tests folder as two_displays_desktops_<size>_<mode>_<scene>.png, 2D on the left and 3D on the right, at
+# half size, and the screens of any scene that failed at full size as ..._2d.png and ..._3d.png.
+set -euo pipefail
+source "$2/tests/e2e/common.bash"
+build=$3
+# QUENDARA_E2E_SIZES runs some of the sizes only.
+sizes=${QUENDARA_E2E_SIZES:-1024x768 1366x768 1920x1080 2560x1440 3840x2160}
+scenes="first menu board window town"
+modes="full window resized"
+
+# The game's point ($1, $2) on the screen, in the picture as the window now shows it: the window's
+# place and size in X, Y, WIDTH, HEIGHT (window_geometry), the picture the largest 4:3 box in it, centred.
+picture_box() {
+    if [ $((WIDTH * 600)) -le $((HEIGHT * 800)) ]; then
+        box_width=$WIDTH box_height=$((WIDTH * 600 / 800))
+    else
+        box_width=$((HEIGHT * 800 / 600)) box_height=$HEIGHT
+    fi
+    box_x=$((X + (WIDTH - box_width) / 2)) box_y=$((Y + (HEIGHT - box_height) / 2))
+}
+window_geometry() {
+    local geometry
+    geometry=$(x_query xdotool getwindowgeometry --shell "$window") || fail "$tag: the game's window is gone"
+    eval "$geometry"
+    picture_box
+}
+point() {
+    window_geometry
+    xdotool mousemove $((box_x + (2 * $1 + 1) * box_width / 1600)) $((box_y + (2 * $2 + 1) * box_height / 1200))
+}
+click() {
+    point "$1" "$2"
+    ask "wait 2"
+    xdotool click 1
+}
+
+# The game's time stands still between commands: each scene's pictures are taken at updates counted from
+# the scene's start, the same on both displays however long the window took to change.
+update_now() {
+    ask report
+    sed -n 's/^report update=//p' <<< "$answer" | tail -n 1
+}
+settle_at() {
+    local now
+    now=$(update_now)
+    [ "$now" -le "$1" ] || fail "$tag: update $now already past $1, where the picture is taken"
+    [ "$now" = "$1" ] || ask "wait $(($1 - now))"
+}
+
+# Whether the window has the size $1 x $2, after an update in which the game sees it.
+window_is() {
+    ask "wait 1"
+    window_geometry
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]
+}
+window_is_smaller() {
+    ask "wait 1"
+    window_geometry
+    [ "$WIDTH" -lt "$desktop_width" ] && [ "$HEIGHT" -lt "$desktop_height" ]
+}
+# The screen into $pictures/<scene>_<mode>.png, with the window's place beside it.
+take() {
+    x_query import -window root "$pictures/${scene}_$1.png"
+    echo "$X $Y $WIDTH $HEIGHT $box_x $box_y $box_width $box_height" > "$pictures/${scene}_$1.place"
+}
+
+# Whether no game window is shown, after the click that closes one.
+closed() {
+    ask "wait 30; report"
+    ! grep -q '^window ' <<< "$answer" || fail "$tag: $scene, $mode: $1 did not close the window: $answer"
+}
+
+# The scene in each of the run's modes: full screen, or in a window and then in the window resized, each
+# taken at the same update counted from the scene's start on both displays. The pointer is put back on
+# the game's point ($1, $2) after each change, so that a chain held goes on being held at its last brick.
+# A scene in a game window ($3 the commands that open it) has it opened in each mode and closed by a click
+# on ($4, $5), named $6.
+take_modes() {
+    local start step=0
+    start=$(update_now)
+    for mode in $run_modes; do
+        case $mode in
+            full) wait_until 60 window_is "$desktop_width" "$desktop_height" || fail "$tag: $scene: not full screen" ;;
+            window) wait_until 60 window_is_smaller || fail "$tag: $scene: not in a window (${WIDTH}x$HEIGHT)" ;;
+            resized)
+                xdotool windowsize "$window" "$resized_width" "$resized_height"
+                wait_until 60 window_is "$resized_width" "$resized_height" ||
+                    fail "$tag: $scene: the window was not resized (${WIDTH}x$HEIGHT)"
+                ;;
+        esac
+        step=$((step + 100))
+        settle_at $((start + step))
+        [ -z "${3:-}" ] || ask "$3"
+        point "$1" "$2"
+        ask "wait 2"
+        take "$mode"
+        if [ -n "${3:-}" ]; then
+            click "$4" "$5"
+            closed "$6"
+        fi
+    done
+    # The next scene starts at the window's first size.
+    if [ "$mode" = resized ]; then
+        xdotool windowsize "$window" "$window_width" "$window_height"
+        wait_until 60 window_is "$window_width" "$window_height" || fail "$tag: $scene: the window kept its new size"
+    fi
+    settle_at $((start + step + 100))
+}
+
+# One run of the game on display $1 (2d or 3d), full screen ($2 full) or in a window ($2 window), every
+# scene in it.
+play() {
+    local display=$1 folder=$work/$1-$2
+    tag="$desktop_width x $desktop_height, $display, $2"
+    run_modes=$([ "$2" = full ] && echo full || echo window resized)
+    pictures=$work/$display/pictures
+    mkdir -p "$pictures" "$folder/home/config/Tarvel Studio"
+    ln -s "$build/main.pak" "$folder/main.pak"
+    cp "$build/config.xml" "$folder/"
+    [ "$display" = 3d ] || cp "$build/vhwb.dat" "$folder/"
+    printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 %s000000\nend\n' "$([ "$2" = full ] && echo 01 || echo 00)" \
+        > "$folder/home/config/Tarvel Studio/Quendara.registry"
+    : > "$work/out.txt"
+    start_harness "$build" --data "$folder" --home "$folder/home" --state MenuScreen --effects \
+        --profile "name=Ann hints=ffffffff,1f" --run "report"
+    ask "wait 60; report"
+    grep -qxF "display $display present software" <<< "$answer" || fail "$tag: $(grep '^display' <<< "$answer")"
+    window=$(wait_for_window "Quendara v.1.3") || fail "$tag: no window"
+    window_geometry
+    window_width=$WIDTH window_height=$HEIGHT
+
+    # The profile message a first start shows over the menu; OK closes it.
+    scene=first
+    take_modes 400 300 "show inform; wait 60" 400 383 OK
+    scene=menu
+    take_modes 20 20
+    click 671 526
+    ask "wait 60; report"
+    ask "until state GameScreen max 600; wait 120; report"
+    # The chain game_screen.sh's solver would play, held: pressed on its first brick, dragged through the rest.
+    local chain last_x last_y board
+    chain=$(grep '^row' <<< "$answer" | sed 's/^row //' | pick_chain 8)
+    [ -n "$chain" ] || fail "$tag: no chain on the board: $answer"
+    grep '^row' <<< "$answer" > "$work/$display/board_$2.txt"
+    board=$(grep '^row' <<< "$answer")
+    while read -r x y; do
+        if [ -z "${last_x:-}" ]; then
+            point $((130 + 36 * x)) $((88 + 36 * y))
+            ask "wait 2"
+            xdotool mousedown 1
+            ask "wait 2"
+        fi
+        last_x=$((132 + 36 * x)) last_y=$((88 + 36 * y))
+        point "$last_x" "$last_y"
+        ask "wait 2"
+    done <<< "$chain"
+    scene=board
+    take_modes "$last_x" "$last_y"
+    xdotool mouseup 1
+    ask "wait 60; report"
+    [ "$(grep '^row' <<< "$answer")" != "$board" ] || fail "$tag: the chain dragged left the board as it was: $answer"
+    scene=window
+    take_modes 400 300 "show options; until visible 200; wait 25" 400 489 Back
+    click 732 368
+    ask "until state TownScreen max 300; wait 60"
+    scene=town
+    take_modes 400 300
+    quit_harness
+}
+
+# The pixels of the picture's place ($3: x y width height, of the 2D display's screen) in two screens
+# that differ by more than 32 in a channel: "count worst".
+differing() {
+    local x y width height
+    read -r x y width height <<< "$3"
+    convert "$1" "$2" -crop "${width}x$height+$x+$y" +repage -compose difference -composite -separate \
+        -evaluate-sequence max "$work/difference.png"
+    convert "$work/difference.png" -threshold 12.55% -format '%[fx:round(mean*w*h)] ' info:
+    convert "$work/difference.png" -format '%[fx:round(maxima*255)]\n' info:
+}
+
+if [ -n "${QUENDARA_E2E_DESKTOP:-}" ]; then
+    unset SDL_VIDEODRIVER
+    make_workspace
+    desktop_width=${QUENDARA_E2E_DESKTOP%x*} desktop_height=${QUENDARA_E2E_DESKTOP#*x}
+    # An odd shape, taller than 4:3 on the wide desktops and wider on 1024 x 768.
+    resized_width=$((desktop_width * 7 / 10 + 13)) resized_height=$((desktop_height * 8 / 10 + 7))
+    for display in 2d 3d; do
+        for screen in full window; do
+            play "$display" "$screen"
+        done
+    done
+    # The boards dealt must be one, so that the screens may be compared.
+    for screen in full window; do
+        cmp -s "$work/2d/board_$screen.txt" "$work/3d/board_$screen.txt" ||
+            fail "$QUENDARA_E2E_DESKTOP, $screen: the 3D display was dealt another board"
+    done
+    for display in 2d 3d; do
+        mkdir -p "$QUENDARA_E2E_PICTURES/$QUENDARA_E2E_DESKTOP/$display"
+        mv "$work/$display/pictures"/* "$QUENDARA_E2E_PICTURES/$QUENDARA_E2E_DESKTOP/$display/"
+    done
+    exit 0
+fi
+
+make_workspace
+shots=$build/tests
+rm -f "$shots"/two_displays_desktops_*.png
+export QUENDARA_E2E_PICTURES=$work/pictures
+started=$SECONDS
+declare -A runs
+for size in $sizes; do
+    QUENDARA_E2E_DESKTOP=$size with_xvfb "-screen 0 ${size}x24 -wr" "$0" "$@" > "$work/$size.log" 2>&1 &
+    runs[$size]=$!
+    pids+=("${runs[$size]}")
+done
+failures=""
+for size in $sizes; do
+    wait "${runs[$size]}" || failures+=" $size: $(grep -m 1 "^FAIL" "$work/$size.log")"
+done
+echo "the games ran in $((SECONDS - started)) s"
+[ -z "$failures" ] || fail "runs failed:$failures"
+
+for size in $sizes; do
+    for mode in $modes; do
+        for scene in $scenes; do
+            two=$QUENDARA_E2E_PICTURES/$size/2d/${scene}_$mode three=$QUENDARA_E2E_PICTURES/$size/3d/${scene}_$mode
+            read -r _ _ _ _ box_x box_y box_width box_height < "$two.place"
+            [ "$(cat "$two.place")" = "$(cat "$three.place")" ] ||
+                failures+=" $size $mode $scene: the window is $(cat "$three.place") on the 3D display, $(cat "$two.place") on the 2D"
+            read -r count worst <<< "$(differing "$two.png" "$three.png" "$box_x $box_y $box_width $box_height")"
+            area=$((box_width * box_height))
+            printf '%s %s %s: %d of %d pixels of the picture differ by more than 32 (%d.%02d%%, 1%% allowed), the worst by %d\n' \
+                "$size" "$mode" "$scene" "$count" "$area" $((count * 100 / area)) $((count * 10000 / area % 100)) "$worst"
+            name=$shots/two_displays_desktops_${size}_${mode}_$scene
+            if [ $((count * 100)) -ge "$area" ]; then
+                failures+=" $size $mode $scene ($count pixels)"
+                cp "$two.png" "${name}_2d.png"
+                cp "$three.png" "${name}_3d.png"
+            fi
+            if [ "$size $mode" = "1920x1080 full" ] || [ "$size $mode" = "3840x2160 window" ]; then
+                convert "$two.png" "$three.png" +append -resize 50% "$name.png"
+            fi
+        done
+    done
+done
+echo "the test took $((SECONDS - started)) s"
+[ -z "$failures" ] || fail "the 3D display's screens differ from the 2D display's:$failures"
