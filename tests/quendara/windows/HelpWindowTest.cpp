@@ -195,14 +195,14 @@ TEST_F(HelpWindowTest, EachPageDrawsItsPicturesAndTextsInTheirPlaces)
     }
     const char* blocks[] = {"lab_help_rule1",          "lab_help_rule2",        "lab_help_rule3",
                             "lab_help_resources_text", "lab_help_bonuses_text", "lab_tarvel_annotation"};
-    const char* lines[] = {
+    const char* oneLiners[] = {
         "lab_help_resources",   "lab_help_gold_name", "lab_help_food_name", "lab_help_supplies_name",
         "lab_help_bonuses",     "lab_tarvel_site",    "lab_credits",        "lab_help_project_leader",
         "lab_help_programming", "lab_help_art",       "lab_help_modelling", "lab_help_music",
         "lab_name_torvik",      "lab_name_art1",      "lab_name_art2",      "lab_name_modelling",
         "lab_name_music"};
     auto shown = [](const std::string& key) { return key.substr(4); };
-    for (const char* key : lines) {
+    for (const char* key : oneLiners) {
         app->SetStringProperty(key, Tolm::StringToWide(shown(key)));
     }
     for (const char* key : blocks) {
