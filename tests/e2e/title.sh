@@ -3,10 +3,10 @@
 # scaled by 1.28): the first splash picture on black; clicks cut the splashes short, and the loading
 # picture shows with its bar filled to the loaded share; when loading is done the main menu follows and
 # asks the new player for a profile.
-# The loading is held half-way by a picture the game reads from a pipe, which the test fills when it
-# has looked at the bar: a patch archive "other.pak" gives group "Field" that picture and 15 others, and
-# empties groups "Blocks", "Buildings" and "Sounds", so that 16 of the 32 resources of the loading thread
-# are loaded while it waits.
+# The loading is held part-way by a picture the game reads from a pipe, which the test fills when it
+# has looked at the bar: a patch archive "other.pak" puts that picture first in group "Field", before the
+# group's own pictures, and empties groups "Buildings" and "Sounds", so that the bar stands part-way while
+# the loading waits, and the data set is whole when it ends.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 run_under_xvfb "$@"
@@ -14,15 +14,11 @@ make_workspace
 
 mkdir -p "$work/program/gfx" "$work/patch/properties"
 mkfifo "$work/program/gfx/held.png"
-{
-    printf '<ResourceManifest>\n<Resources id="Field">\n<SetDefaults path="gfx" idprefix="IMAGE_"/>\n'
-    printf '<Image path="held.png" id="HELD"/>\n'
-    for i in $(seq 15); do
-        printf '<Image path="general/cursor_pointer.png" variant="%d" id="COPY%d"/>\n' "$i" "$i"
-    done
-    printf '</Resources>\n</ResourceManifest>\n'
-} > "$work/patch/properties/field.xml"
-for group in Blocks Buildings Sounds; do
+# The board's pictures must all be there when the loading ends, or the game stops naming the one missing.
+sed 's#<Resources id="Field">#&\n<SetDefaults path="gfx" idprefix="IMAGE_"/><Image path="held.png" id="HELD"/>#' \
+    "$3/data/properties/field.xml" > "$work/patch/properties/field.xml"
+grep -q 'id="HELD"' "$work/patch/properties/field.xml" || fail "group Field has no start to hold"
+for group in Buildings Sounds; do
     printf '<ResourceManifest>\n<Resources id="%s">\n</Resources>\n</ResourceManifest>\n' "$group" \
         > "$work/patch/properties/$(echo "$group" | tr A-Z a-z).xml"
 done
