@@ -11,8 +11,10 @@
 #include "platform/DebugOutput.h"
 #include "platform/Direct3D.h"
 #include "platform/DirectDrawSeam.h"
+#include "platform/GlDevice.h"
 #include "platform/Library.h"
 #include "platform/MessagePump.h"
+#include "platform/OffscreenGlContext.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Window.h"
 #include "support/TempFolder.h"
@@ -115,4 +117,30 @@ protected:
     }
 
     TempFolder settings;
+};
+
+// The 3D display on Mesa's off-screen OpenGL context: our Direct3D draws there, and the window shows its
+// pictures through MakePresenter's presenter, or its own when that gives none.
+class OffscreenDisplay3DTest : public Display3DTest
+{
+protected:
+    void SetUp() override
+    {
+        Display3DTest::SetUp();
+        context = Platform::OffscreenGlContext::Create();
+        ASSERT_TRUE(context) << "Mesa gives no off-screen OpenGL 3.3 context";
+        backEnd = Platform::GlBackEnd::Create(*context);
+        ASSERT_TRUE(backEnd);
+        ASSERT_NO_FATAL_FAILURE(Start3D(*backEnd, MakePresenter()));
+    }
+    void TearDown() override
+    {
+        Display3DTest::TearDown();
+        backEnd.reset();
+        context.reset();
+    }
+    virtual std::unique_ptr<Platform::ScreenPresenter> MakePresenter() { return nullptr; }
+
+    std::unique_ptr<Platform::OffscreenGlContext> context;
+    std::unique_ptr<Platform::GlBackEnd> backEnd;
 };

@@ -18,19 +18,12 @@ using Tolm::Rect;
 
 namespace {
 
-class FrameTrafficTest : public Display3DTest
+class FrameTrafficTest : public OffscreenDisplay3DTest
 {
 protected:
     void SetUp() override
     {
-        Display3DTest::SetUp();
-        context = OffscreenGlContext::Create();
-        ASSERT_TRUE(context) << "Mesa gives no off-screen OpenGL 3.3 context";
-        backEnd = GlBackEnd::Create(*context);
-        ASSERT_TRUE(backEnd);
-        std::unique_ptr<OffscreenPresenter> presenter = OffscreenPresenter::Create(*context);
-        ASSERT_TRUE(presenter);
-        ASSERT_NO_FATAL_FAILURE(Start3D(*backEnd, std::move(presenter)));
+        ASSERT_NO_FATAL_FAILURE(OffscreenDisplay3DTest::SetUp());
         picture = std::make_unique<Tolm::MemoryImage>();
         std::vector<uint32_t> pixels(64 * 64);
         for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -41,10 +34,14 @@ protected:
     void TearDown() override
     {
         picture.reset();
-        Display3DTest::TearDown();
-        backEnd.reset();
-        context.reset();
+        OffscreenDisplay3DTest::TearDown();
         PixelTraffic::Reset();
+    }
+    std::unique_ptr<ScreenPresenter> MakePresenter() override
+    {
+        std::unique_ptr<ScreenPresenter> presenter = OffscreenPresenter::Create(*context);
+        EXPECT_TRUE(presenter) << "no presenter on the off-screen context";
+        return presenter;
     }
 
     // A frame as the game draws one, the whole screen anew: a backdrop, a picture, and a mark where given;
@@ -60,8 +57,6 @@ protected:
         ASSERT_TRUE(display->Redraw(nullptr));
     }
 
-    std::unique_ptr<OffscreenGlContext> context;
-    std::unique_ptr<GlBackEnd> backEnd;
     std::unique_ptr<Tolm::MemoryImage> picture;
 };
 

@@ -73,25 +73,9 @@ std::unique_ptr<MemoryImage> Strip(int rows, int columns = 600)
     return strip;
 }
 
-class OpenGlDisplayTest : public Display3DTest
+class OpenGlDisplayTest : public OffscreenDisplay3DTest
 {
 protected:
-    void SetUp() override
-    {
-        Display3DTest::SetUp();
-        context = OffscreenGlContext::Create();
-        ASSERT_TRUE(context) << "Mesa gives no off-screen OpenGL 3.3 context";
-        backEnd = GlBackEnd::Create(*context);
-        ASSERT_TRUE(backEnd);
-        ASSERT_NO_FATAL_FAILURE(Start3D(*backEnd));
-    }
-    void TearDown() override
-    {
-        Display3DTest::TearDown();
-        backEnd.reset();
-        context.reset();
-    }
-
     Tolm::DDImage& Screen() { return *display->GetScreenImage(); }
 
     // The frame's pixels as drawn so far, without their alpha bytes, row by row.
@@ -124,9 +108,6 @@ protected:
                << "pixel (" << x << ", " << y << ") shows " << shown.red << "," << shown.green << "," << shown.blue
                << ", not " << wanted.red << "," << wanted.green << "," << wanted.blue << " within " << tolerance;
     }
-
-    std::unique_ptr<OffscreenGlContext> context;
-    std::unique_ptr<GlBackEnd> backEnd;
 };
 
 } // namespace
