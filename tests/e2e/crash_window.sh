@@ -115,9 +115,9 @@ for signal in ABRT FPE; do
     wait_until 60 window_drawn "$window" || fail "SIG$signal: the game drew nothing"
     kill -s "$signal" "${pids[-1]}"
     expect_crash_window_alone "SIG$signal" "${pids[-1]}" "$(kill -l "$signal")"
-    # Sent, not raised by a fault: the report says by whom, this shell.
+    # Sent, not raised by a fault: the report names the sender, this shell ($$ names it in the pipeline too).
     head -n 1 "$reports/crash.txt" |
-        grep -q "^Signal SIG$signal sent by another process (process id $BASHPID) at address " ||
+        grep -q "^Signal SIG$signal sent by another process (process id $$) at address " ||
         fail "SIG$signal: crash.txt: $(head -n 1 "$reports/crash.txt")"
 done
 
