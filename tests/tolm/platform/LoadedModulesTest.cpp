@@ -15,9 +15,6 @@ namespace {
 constexpr char kNames[] = "\0First\0Second";
 const Platform::ModuleSymbol kSymbols[] = {{0x1000, 0x20, 1}, {0x2000, 0x10, 7}};
 const Platform::LoadedModule kModule = {"/opt/module", true, 0x400000, nullptr, 0, kSymbols, 2, kNames};
-// First's last instruction is a call that never returns: the call's return address is First's end.
-constexpr uintptr_t kFirstsCallReturnsTo = 0x401020;
-constexpr uintptr_t kSecondStarts = 0x402000;
 
 struct Lookup
 {
@@ -64,19 +61,16 @@ __attribute__((noinline)) void CodeOfThisProgram()
 
 } // namespace
 
-// A function holds the addresses from its start up to its end, the end left out: there the next
-// function may start. A caller's frame, whose address is where its call returns to and so lies just past
-// a function that ends in a call that never returns, is looked up at the byte before (the crash
-// report's stack walk does that), and is named after the function whose last byte that is.
+// A function holds the addresses from its start up to its end, the end left out: a fault there is not
+// the function's, and the next function may start there. A caller's frame, whose address is where its
+// call returns to and lies at the end of a function whose last instruction is a call that never returns,
+// is looked up at the byte before by the crash report's stack walk (its tests show the frames so named).
 TEST(FindModuleSymbol, NamesTheFunctionThatHoldsTheAddress)
 {
     const Lookup lookups[] = {
-        {0x400FFF, nullptr, 0},          {0x401000, "First", 0},
-        {0x40101F, "First", 0x1F},       {0x401020, nullptr, 0},
-        {0x401800, nullptr, 0},          {0x402000, "Second", 0},
-        {0x40200F, "Second", 0xF},       {0x402010, nullptr, 0},
-        {0x10402010, nullptr, 0},        {kFirstsCallReturnsTo - 1, "First", 0x1F},
-        {kSecondStarts - 1, nullptr, 0},
+        {0x400FFF, nullptr, 0},    {0x401000, "First", 0}, {0x40101F, "First", 0x1F},
+        {0x401020, nullptr, 0},    {0x401800, nullptr, 0}, {0x402000, "Second", 0},
+        {0x40200F, "Second", 0xF}, {0x402010, nullptr, 0}, {0x10402010, nullptr, 0},
     };
     for (const Lookup& lookup : lookups) {
         SCOPED_TRACE(testing::Message() << std::hex << lookup.address);
