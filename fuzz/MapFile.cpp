@@ -1,6 +1,6 @@
 // The map-file reader and the merge of its names into a crash report, names made readable by the
 // image-help library's undecorator. The input is a map file, then optionally a NUL byte and the report
-// to merge into; without one a report with a few addresses is used.
+// to merge into; without one a report with a few addresses is used. The report is of "quendara".
 #include "diagnostics/MapFile.h"
 
 #include "platform/ImageHelp.h"
@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::istringstream map(input.substr(0, split));
     MapFile file;
     file.Read(map);
-    file.Merge(report, undecorate);
+    file.Merge(report, undecorate, "quendara");
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The crash windows of the real game, crashed on purpose by the harness: on its main thread, on
 # another thread while the main loop is held busy, and on the main thread inside the heap and inside
-# Xlib with their locks held; and the game itself sent SIGABRT and SIGFPE while it runs. As players have it (no report server named) the
+# Xlib with their locks held; and the game itself sent SIGABRT and SIGFPE while it runs, which its report
+# says came from another process. As players have it (no report server named) the
 # "Fatal Error!" window offers "Close Now" alone, which ends the game by its signal with "crash.txt"
 # written. With a report server on the loopback the window also offers "Send Report": the details
 # window takes "hello", "Continue" sends the report, and the server receives it as the user's text. The
@@ -114,6 +115,10 @@ for signal in ABRT FPE; do
     wait_until 60 window_drawn "$window" || fail "SIG$signal: the game drew nothing"
     kill -s "$signal" "${pids[-1]}"
     expect_crash_window_alone "SIG$signal" "${pids[-1]}" "$(kill -l "$signal")"
+    # Sent, not raised by a fault: the report names the sender, this shell ($$ names it in the pipeline too).
+    head -n 1 "$reports/crash.txt" |
+        grep -q "^Signal SIG$signal sent by another process (process id $$) at address " ||
+        fail "SIG$signal: crash.txt: $(head -n 1 "$reports/crash.txt")"
 done
 
 # A deployment with a report server: the report is sent with the user's words.

@@ -118,7 +118,10 @@ void AppendLogicalAddressLine(SignalSafeText& text, uintptr_t address)
     text.Append("\r\n");
 }
 
-void AppendNamedFrameLine(SignalSafeText& text, const Platform::StackFrame& frame)
+// A caller's address is where its call returns to, which lies past the call: past the function's end
+// when the call never returns and ends the function. Its name is looked up at the byte before, as
+// unwinders do; the line shows the address itself, and its distance from the function's start.
+void AppendNamedFrameLine(SignalSafeText& text, const Platform::StackFrame& frame, bool returnAddress)
 {
     AppendAddress(text, frame.frame);
     text.Append(" ");
@@ -126,11 +129,12 @@ void AppendNamedFrameLine(SignalSafeText& text, const Platform::StackFrame& fram
     text.Append(" ");
     char name[kSymbolNameLength];
     uintptr_t displacement = 0;
-    if (imageHelp.symGetSymFromAddr(frame.programCounter, name, sizeof name, &displacement)) {
+    uintptr_t before = returnAddress ? 1 : 0;
+    if (imageHelp.symGetSymFromAddr(frame.programCounter - before, name, sizeof name, &displacement)) {
         char readable[kReadableNameLength];
         text.Append(imageHelp.unDecorateSymbolName(name, readable, sizeof readable) ? readable : name);
         text.Append("+");
-        text.AppendHex(displacement, 1);
+        text.AppendHex(displacement + before, 1);
         text.Append("\r\n");
         return;
     }
@@ -147,6 +151,14 @@ const char* FileNameOf(const char* path)
         }
     }
     return name;
+}
+
+// The program's file name, as the report names the module of an address: the program's map names
+// only the program's own.
+const char* ProgramModuleName()
+{
+    Platform::LoadedModule program{};
+    return Platform::FindProgramModule(program) ? FileNameOf(program.path) : "";
 }
 
 // The first map file of the current folder, in name order; empty when there is none.
@@ -316,7 +328,8 @@ void CrashCatcher::StackWalkDump(const Platform::ProcessorContext& context, int 
         if (skip > 0) {
             --skip;
         } else {
-            AppendNamedFrameLine(text, frame);
+            // Every frame after the first was left by a call.
+            AppendNamedFrameLine(text, frame, depth > 0);
             text.Append("Params:");
             for (uintptr_t param : frame.params) {
                 text.Append(" ");
@@ -356,18 +369,18 @@ void CrashCatcher::MergeMapFileSymbols(std::string& report)
 {
     MapFile map;
     if (ReadMapFile(map)) {
-        map.Merge(report, imageHelp.unDecorateSymbolName);
+        map.Merge(report, imageHelp.unDecorateSymbolName, ProgramModuleName());
     }
 }
 
 void CrashCatcher::MergeMapFileSymbols(SignalSafeText& report)
 {
     if (const MapFile* prepared = Platform::FaultInProgress() ? PreparedMapHere() : nullptr) {
-        prepared->Merge(report, imageHelp.unDecorateSymbolName);
+        prepared->Merge(report, imageHelp.unDecorateSymbolName, ProgramModuleName());
         return;
     }
     MapFile map;
     if (ReadMapFile(map)) {
-        map.Merge(report, imageHelp.unDecorateSymbolName);
+        map.Merge(report, imageHelp.unDecorateSymbolName, ProgramModuleName());
     }
 }

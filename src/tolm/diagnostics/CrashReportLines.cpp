@@ -146,17 +146,35 @@ const char* ExceptionName(uint32_t code)
     return nullptr;
 }
 
+namespace {
+
+void AppendCode(SignalSafeText& text, const char* opening, uint32_t code)
+{
+    text.Append(opening);
+    text.AppendHex(code, 1, false);
+    text.Append(")");
+}
+
+} // namespace
+
 void AppendExceptionLine(SignalSafeText& text, const Platform::ExceptionRecord& record, uint32_t threadId)
 {
-    if (const char* name = ExceptionName(record.code)) {
+    // A signal sent from outside tells of no fault: the exception its number stands for would blame the
+    // program for what another process did.
+    if (record.sent) {
+        text.Append("Signal ");
+        text.Append(Platform::SignalName(record.signal));
+        text.Append(" sent by another process (process id ");
+        text.AppendDecimal(record.sender);
+        text.Append(")");
+    } else if (const char* name = ExceptionName(record.code)) {
         text.Append("Exception: ");
         text.Append(name);
-        text.Append(" (code 0x");
+        AppendCode(text, " (code 0x", record.code);
     } else {
-        text.Append("Unknown exception: (code 0x");
+        AppendCode(text, "Unknown exception: (code 0x", record.code);
     }
-    text.AppendHex(record.code, 1, false);
-    text.Append(") at address ");
+    text.Append(" at address ");
     text.AppendHex(record.address, kAddressDigits);
     text.Append(" in thread ");
     text.AppendHex(threadId, 1);

@@ -57,7 +57,8 @@ constexpr size_t kCrashTitleLength = 64;
 // The name the exception table gives the code; null when it has none.
 const char* ExceptionName(uint32_t code);
 // "Exception: <name> (code 0x<code>) at address <address> in thread <id>", or "Unknown exception: ..."
-// for a code without a name, and a line break.
+// for a code without a name, and a line break. A signal another process sent is "Signal <SIGNAME> sent
+// by another process (process id <pid>) at address ...".
 void AppendExceptionLine(SignalSafeText& text, const Platform::ExceptionRecord& record, uint32_t threadId);
 // The registers, one block of lines ending in an empty line.
 void AppendRegisters(SignalSafeText& text, const Platform::ProcessorContext& context);

@@ -81,6 +81,96 @@ void SortKeepingLast(std::vector<Entry>& table)
     table.erase(kept, table.end());
 }
 
+// The line of the text that holds the position, without its line end.
+std::string_view LineAround(std::string_view text, size_t position, size_t& start)
+{
+    size_t before = position == 0 ? std::string_view::npos : text.rfind('\n', position - 1);
+    start = before == std::string_view::npos ? 0 : before + 1;
+    std::string_view line = text.substr(start, std::min(text.find('\n', position), text.size()) - start);
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+// The length of a stack line's head, frame and program counter in either order: two numbers of 8 to 16
+// hexadecimal digits, each followed by one blank (the walk's lines) or two (the frame chain's); 0 for
+// any other line.
+size_t FrameHeadLength(std::string_view line)
+{
+    size_t at = 0;
+    for (int number = 0; number < 2; ++number) {
+        size_t digits = 0;
+        while (at + digits < line.size() && Tolm::HexDigitValue(line[at + digits]) >= 0) {
+            ++digits;
+        }
+        size_t blanks = 0;
+        while (at + digits + blanks < line.size() && line[at + digits + blanks] == ' ') {
+            ++blanks;
+        }
+        if (digits < 8 || digits > 16 || blanks < 1 || blanks > 2) {
+            return 0;
+        }
+        at += digits + blanks;
+    }
+    return at;
+}
+
+// Where the first stack line of the text starts; npos when it has none.
+size_t FirstFrameLine(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t ignored = 0;
+        if (FrameHeadLength(LineAround(text, start, ignored)) > 0) {
+            return start;
+        }
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return std::string_view::npos;
+}
+
+// What the report says of an address: the module it lies in, when it names one, and whether it is an
+// address a call returns to.
+struct Placement
+{
+    bool placed = false;
+    std::string_view module;
+    bool returnAddress = false;
+};
+
+// A stack line names the module after the address; the logical address of the fault has its module on
+// the line before. Every stack line after the first, which is where the fault stopped, holds an address
+// a call returns to.
+Placement PlaceOf(std::string_view text, size_t position, size_t firstFrameLine)
+{
+    constexpr std::string_view kLogicalAddress = "Logical Address: ";
+    constexpr std::string_view kModule = "Module: ";
+    size_t start = 0;
+    std::string_view line = LineAround(text, position, start);
+    size_t column = position - start;
+    Placement placement;
+    if (column > 0 && FrameHeadLength(line) == column) {
+        placement.placed = true;
+        placement.returnAddress = start != firstFrameLine;
+        if (column + 14 <= line.size() && line[column + 13] == ' ') {
+            placement.module = line.substr(column + 14);
+        }
+    } else if (line.substr(0, column) == kLogicalAddress && start > 0) {
+        size_t before = 0;
+        std::string_view previous = LineAround(text, start - 1, before);
+        if (previous.substr(0, kModule.size()) == kModule) {
+            placement.placed = true;
+            placement.module = previous.substr(kModule.size());
+        }
+    }
+    return placement;
+}
+
 } // namespace
 
 bool HexToInt(std::string_view text, uint32_t& value)
@@ -177,12 +267,14 @@ void MapFile::ReadLineNumbers(std::string_view line)
     }
 }
 
-void MapFile::Merge(SignalSafeText& report, Platform::UnDecorateSymbolNameProc undecorate) const
+void MapFile::Merge(SignalSafeText& report, Platform::UnDecorateSymbolNameProc undecorate,
+                    std::string_view program) const
 {
     // Scanning goes on right after each colon, inside whatever was put in its place.
     size_t limit = report.Length() + kMaxGrowth;
     int replacements = 0;
     FixedText<kDescriptionLength> text;
+    size_t firstFrameLine = FirstFrameLine(std::string_view(report.Data(), report.Length()));
     for (size_t colon = 4; colon < report.Length() && replacements < kMaxReplacements && report.Length() <= limit;
          ++colon) {
         MapAddress address;
@@ -190,23 +282,39 @@ void MapFile::Merge(SignalSafeText& report, Platform::UnDecorateSymbolNameProc u
         if (view[colon] != ':' || !ParseAddress(view, colon - 4, address)) {
             continue;
         }
+        size_t start = colon - 4;
+        Placement placement = PlaceOf(view, start, firstFrameLine);
+        if (placement.placed && placement.module != program) {
+            continue;
+        }
         text.Clear();
-        if (Describe(address, undecorate, text) && report.Replace(colon - 4, 13, text.Data(), text.Length())) {
+        if (Describe(address, placement.returnAddress, undecorate, text) &&
+            report.Replace(start, 13, text.Data(), text.Length())) {
             ++replacements;
+            if (firstFrameLine != std::string_view::npos && start < firstFrameLine) {
+                firstFrameLine = firstFrameLine + text.Length() - 13;
+            }
         }
     }
 }
 
-void MapFile::Merge(std::string& report, Platform::UnDecorateSymbolNameProc undecorate) const
+void MapFile::Merge(std::string& report, Platform::UnDecorateSymbolNameProc undecorate, std::string_view program) const
 {
     HeapText text(report);
-    Merge(text, undecorate);
+    Merge(text, undecorate, program);
     report.assign(text.Data(), text.Length());
 }
 
-bool MapFile::Describe(MapAddress address, Platform::UnDecorateSymbolNameProc undecorate, SignalSafeText& text) const
+bool MapFile::Describe(MapAddress address, bool returnAddress, Platform::UnDecorateSymbolNameProc undecorate,
+                       SignalSafeText& text) const
 {
-    const MapSymbol* symbol = FindHolder(symbols, address);
+    // A return address lies past its call, and past its function's end when the call never returns:
+    // the function and line are those of the byte before.
+    MapAddress lookup = address;
+    if (returnAddress && lookup.offset > 0) {
+        --lookup.offset;
+    }
+    const MapSymbol* symbol = FindHolder(symbols, lookup);
     if (!symbol) {
         return false;
     }
@@ -225,8 +333,10 @@ bool MapFile::Describe(MapAddress address, Platform::UnDecorateSymbolNameProc un
         text.Append("+0x");
         text.AppendHex(displacement, 1);
     }
-    const MapSourceLine* line = FindHolder(lines, address);
-    if (line) {
+    // The nearest line below that lies before the function's start belongs to code before it: a
+    // function the map has no lines for (the C runtime's) shows none.
+    const MapSourceLine* line = FindHolder(lines, lookup);
+    if (line && line->address >= symbol->address) {
         std::string_view file = files[line->file];
         text.Append("\r\n    ");
         text.Append(file.data(), file.size());

@@ -67,15 +67,22 @@ public:
     // Names the report's addresses in place. Names are made readable by undecorate when given, and stay
     // as the map has them otherwise or when that fails. The text's own buffer is all it writes to, so
     // that a crash can merge with the heap unusable; a name that does not fit stays an address.
-    void Merge(SignalSafeText& report, Platform::UnDecorateSymbolNameProc undecorate) const;
-    void Merge(std::string& report, Platform::UnDecorateSymbolNameProc undecorate) const;
+    //
+    // The map is the program's: an address the report places in another module stays as it is. A stack
+    // line ("frame pc address module", or the frame chain's "pc  frame  address module") names its
+    // module after the address, and the "Logical Address:" line has it on the "Module:" line before.
+    // Every stack line after the report's first holds an address a call returns to, named after the
+    // function and line of the byte before it.
+    void Merge(SignalSafeText& report, Platform::UnDecorateSymbolNameProc undecorate, std::string_view program) const;
+    void Merge(std::string& report, Platform::UnDecorateSymbolNameProc undecorate, std::string_view program) const;
 
 private:
     void ReadLine(std::string_view line);
     void ReadSymbol(std::string_view line);
     void ReadLineNumbers(std::string_view line);
     // The text that replaces the address; false when no symbol holds it.
-    bool Describe(MapAddress address, Platform::UnDecorateSymbolNameProc undecorate, SignalSafeText& text) const;
+    bool Describe(MapAddress address, bool returnAddress, Platform::UnDecorateSymbolNameProc undecorate,
+                  SignalSafeText& text) const;
 
     // What Read read.
     std::string ownText;

@@ -111,7 +111,10 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context)
     ProcessorContext processor(context);
     // A signal sent by a program carries no data address.
     bool overflow = signal == SIGSEGV && info->si_code > 0 && InStackGuard(info->si_addr);
-    Report({ExceptionCodeOf(signal, info->si_code, overflow), processor.ProgramCounter(), signal}, processor);
+    bool sent = SentByAProcess(info->si_code);
+    Report({ExceptionCodeOf(signal, info->si_code, overflow), processor.ProgramCounter(), signal, sent,
+            sent ? int32_t(info->si_pid) : 0},
+           processor);
 }
 
 [[noreturn]] void OnTerminate()
@@ -120,7 +123,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context)
     static ucontext_t here;
     getcontext(&here);
     ProcessorContext processor(&here);
-    Report({EXCEPTION_CPP, processor.ProgramCounter(), SIGABRT}, processor);
+    Report({EXCEPTION_CPP, processor.ProgramCounter(), SIGABRT, false, 0}, processor);
 }
 
 void Install()
@@ -203,7 +206,6 @@ uint32_t FloatCode(int signalCode)
     case FPE_FLTSUB:
         return EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
     default:
-        // Invalid operations, and a floating-point signal sent rather than raised by the processor.
         return EXCEPTION_FLT_INVALID_OPERATION;
     }
 }
@@ -224,6 +226,9 @@ TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filt
 
 uint32_t ExceptionCodeOf(int signal, int signalCode, bool inStackGuard)
 {
+    if (SentByAProcess(signalCode)) {
+        return EXCEPTION_FATAL_APP_EXIT;
+    }
     switch (signal) {
     case SIGSEGV:
         return inStackGuard ? EXCEPTION_STACK_OVERFLOW : EXCEPTION_ACCESS_VIOLATION;
@@ -237,6 +242,31 @@ uint32_t ExceptionCodeOf(int signal, int signalCode, bool inStackGuard)
         return EXCEPTION_INVALID_SYSTEM_SERVICE;
     default:
         return EXCEPTION_FATAL_APP_EXIT;
+    }
+}
+
+bool SentByAProcess(int signalCode)
+{
+    return signalCode == SI_USER || signalCode == SI_QUEUE;
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGSYS:
+        return "SIGSYS";
+    default:
+        return "signal";
     }
 }
 

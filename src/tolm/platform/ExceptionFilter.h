@@ -50,6 +50,10 @@ struct ExceptionRecord
     uintptr_t address;
     // The signal the process ends by.
     int signal;
+    // Whether another process sent the signal (kill, sigqueue), rather than a fault raising it, and
+    // which one.
+    bool sent;
+    int32_t sender;
 };
 
 struct ExceptionPointers
@@ -66,8 +70,13 @@ using TopLevelExceptionFilter = long (*)(ExceptionPointers* pointers);
 TopLevelExceptionFilter SetUnhandledExceptionFilter(TopLevelExceptionFilter filter);
 
 // The code of a signal with its si_code; inStackGuard: a SIGSEGV whose address lies just below the
-// thread's stack.
+// thread's stack. A signal a process sent (si_code SI_USER or SI_QUEUE) tells of no fault of the
+// processor's, whatever its number: it has the code of a program told to end.
 uint32_t ExceptionCodeOf(int signal, int signalCode, bool inStackGuard);
+// Whether a signal with this si_code was sent by a process rather than raised by a fault.
+bool SentByAProcess(int signalCode);
+// "SIGSEGV", "SIGFPE" and so on for the faults' signals; "signal" for any other.
+const char* SignalName(int signal);
 
 // Whether a filter is handling a fault, and whether on the calling thread.
 bool FaultInProgress();

@@ -196,22 +196,17 @@ int MatchSegments(dl_phdr_info* info, size_t, void* data)
     return 0;
 }
 
-int CacheEach(dl_phdr_info* info, size_t, void*)
+// The loader lists the program first.
+int MatchProgram(dl_phdr_info* info, size_t, void* data)
 {
-    ModuleCache& cache = Cache();
-    std::lock_guard<std::mutex> guard(cache.lock);
-    CachedLocked(cache, info->dlpi_name ? info->dlpi_name : "", info->dlpi_addr);
-    return 0;
+    auto* search = static_cast<Search*>(data);
+    search->name = info->dlpi_name ? info->dlpi_name : "";
+    search->loadBase = info->dlpi_addr;
+    return 1;
 }
 
-} // namespace
-
-bool FindLoadedModule(uintptr_t address, LoadedModule& module)
+bool ModuleFound(const Search& search, LoadedModule& module)
 {
-    Search search{address};
-    if (!dl_iterate_phdr(MatchSegments, &search)) {
-        return false;
-    }
     ModuleCache& cache = Cache();
     std::lock_guard<std::mutex> guard(cache.lock);
     // While a fault is handled the heap may be locked: a module not read before keeps its sections
@@ -227,6 +222,28 @@ bool FindLoadedModule(uintptr_t address, LoadedModule& module)
     module = {cached->path.c_str(),    cached->name.empty(),   cached->loadBase,       cached->sections.data(),
               cached->sections.size(), cached->symbols.data(), cached->symbols.size(), cached->names.c_str()};
     return true;
+}
+
+int CacheEach(dl_phdr_info* info, size_t, void*)
+{
+    ModuleCache& cache = Cache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    CachedLocked(cache, info->dlpi_name ? info->dlpi_name : "", info->dlpi_addr);
+    return 0;
+}
+
+} // namespace
+
+bool FindLoadedModule(uintptr_t address, LoadedModule& module)
+{
+    Search search{address};
+    return dl_iterate_phdr(MatchSegments, &search) && ModuleFound(search, module);
+}
+
+bool FindProgramModule(LoadedModule& module)
+{
+    Search search{};
+    return dl_iterate_phdr(MatchProgram, &search) && ModuleFound(search, module);
 }
 
 bool FindModuleSymbol(const LoadedModule& module, uintptr_t address, const char*& name, uintptr_t& displacement)

@@ -49,6 +49,8 @@ struct LoadedModule
 // The module whose loaded segments hold the address; false when none does. What it points to stays
 // valid for the life of the process.
 bool FindLoadedModule(uintptr_t address, LoadedModule& module);
+// The program itself, as FindLoadedModule finds it.
+bool FindProgramModule(LoadedModule& module);
 // The decorated name of the module's function that holds the address, and how far past its start the
 // address lies; false when none does. Needs neither the heap nor a file.
 bool FindModuleSymbol(const LoadedModule& module, uintptr_t address, const char*& name, uintptr_t& displacement);

@@ -13,12 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
+// The assertion stays in a build without debugging checks, as a library's own does.
+#undef NDEBUG
+#include <cassert>
 
 namespace {
 
@@ -44,6 +48,22 @@ __attribute__((noinline)) void DivideByZero()
 __attribute__((noinline)) void ThrowUncaught()
 {
     throw std::runtime_error("nobody catches this");
+}
+
+__attribute__((noinline)) void FailAnAssertion()
+{
+    assert(zero == one);
+}
+
+// Waits for a fault's signal sent by another process, once a file "waiting" in the current folder
+// says that the crash catcher is in place.
+__attribute__((noinline)) void WaitForASignal()
+{
+    std::ofstream("waiting.part") << getpid();
+    std::filesystem::rename("waiting.part", "waiting");
+    for (;;) {
+        pause();
+    }
 }
 
 __attribute__((noinline)) int Recurse(int depth)
@@ -329,6 +349,8 @@ const std::map<std::string, void (*)()> kFaults = {
     {"divide", DivideByZero},
     {"abort", std::abort},
     {"exception", ThrowUncaught},
+    {"assert", FailAnAssertion},
+    {"wait-for-signal", WaitForASignal},
     {"stack-overflow", [] { Recurse(0); }},
     {"illegal", ExecuteIllegalInstruction},
     {"heap", CorruptHeap},

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <regex>
 #include <spawn.h>
@@ -73,7 +74,8 @@ protected:
 
     // Runs the victim in the folder and waits up to a minute for it to end: on a busy machine a start
     // alone can take several seconds, and a crash path that hangs ends by its watchdog after six.
-    Outcome Run(std::vector<std::string> arguments)
+    // meanwhile, when given, runs once the victim has started.
+    Outcome Run(std::vector<std::string> arguments, const std::function<void(pid_t)>& meanwhile = nullptr)
     {
         std::string errorPath = folder.Path() + "stderr.txt";
         // Each run's own report, or none.
@@ -99,6 +101,9 @@ protected:
             ADD_FAILURE() << "cannot start " << program;
             return outcome;
         }
+        if (meanwhile) {
+            meanwhile(child);
+        }
         int status = 0;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (waitpid(child, &status, WNOHANG) == 0) {
@@ -115,6 +120,14 @@ protected:
         outcome.report = ReadFile(folder.Path() + "crash.txt");
         outcome.errorOutput = ReadFile(errorPath);
         return outcome;
+    }
+
+    // Makes the victim that Run starts a copy stripped as the package strips the game: of all but the
+    // loader's symbols.
+    void StripVictim()
+    {
+        program = folder.Path() + "crash_victim";
+        ASSERT_EQ(std::system(("objcopy --strip-all '" + kVictim + "' '" + program + "'").c_str()), 0);
     }
 
     TempFolder folder;
@@ -220,13 +233,129 @@ TEST_F(CrashCatcherProcess, EveryWayOfCrashingEndsByItsSignalWithAWholeReport)
 // faulted is named by the map, not after an unrelated function below it.
 TEST_F(CrashCatcherProcess, AStrippedProgramNamesItsFramesFromItsMap)
 {
-    program = folder.Path() + "crash_victim";
-    ASSERT_EQ(std::system(("objcopy --strip-all '" + kVictim + "' '" + program + "'").c_str()), 0);
+    StripVictim();
     Outcome outcome = Run({"null-write"});
     EXPECT_EQ(outcome.signal, SIGSEGV);
     // Frame, program counter, then the name.
     const std::regex namedFrame("\r\n[0-9A-F]{8,16} [0-9A-F]{8,16} \\(anonymous namespace\\)::WriteToNull\\(\\)");
     EXPECT_TRUE(std::regex_search(outcome.report, namedFrame)) << outcome.report;
+}
+
+namespace {
+
+// The report's stack lines, "frame pc name" each; a frame named by the map is followed by its source
+// line, which is kept with it.
+std::vector<std::string> StackLines(const std::string& report)
+{
+    static const std::regex frame("\r\n[0-9A-F]{8,16} [0-9A-F]{8,16} ([^\r]*(\r\n    [^\r]*)?)\r\nParams:");
+    std::vector<std::string> lines;
+    for (auto match = std::sregex_iterator(report.begin(), report.end(), frame); match != std::sregex_iterator();
+         ++match) {
+        lines.push_back((*match)[1].str());
+    }
+    return lines;
+}
+
+// Whether one of the lines starts with the name and a distance into it.
+bool Named(const std::vector<std::string>& lines, const std::string& name)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&name](const std::string& line) { return line.rfind(name + "+", 0) == 0; });
+}
+
+} // namespace
+
+// A function whose last instruction is a call that never returns leaves its caller's return address
+// just past its end, where the next function may start: the C++ runtime's std::terminate and
+// __cxa_throw, the C library's __assert_fail, and the victim's own functions that throw. Each is named
+// all the same, by the library's symbols or, stripped, by the program's map; and the program's map names
+// no code of a library.
+TEST_F(CrashCatcherProcess, AFrameThatEndsInACallThatNeverReturnsIsNamedAfterItsFunction)
+{
+    const struct
+    {
+        const char* way;
+        std::vector<std::string> names;
+        // Whether the fault stopped in the C library rather than in the program.
+        bool inTheCLibrary;
+    } crashes[] = {
+        {"exception", {"std::terminate()", "__cxa_throw", "(anonymous namespace)::ThrowUncaught()", "main"}, false},
+        {"assert", {"__assert_fail", "(anonymous namespace)::FailAnAssertion()", "main"}, true},
+    };
+    for (bool stripped : {false, true}) {
+        if (stripped) {
+            StripVictim();
+        }
+        for (const auto& crash : crashes) {
+            SCOPED_TRACE(std::string(crash.way) + (stripped ? ", stripped" : ""));
+            Outcome outcome = Run({crash.way});
+            EXPECT_EQ(outcome.signal, SIGABRT);
+            std::vector<std::string> lines = StackLines(outcome.report);
+            for (const std::string& name : crash.names) {
+                EXPECT_TRUE(Named(lines, name)) << name << " in\n" << outcome.report;
+            }
+            // The C library's place is nothing the program's map knows of.
+            EXPECT_TRUE(!crash.inTheCLibrary ||
+                        std::regex_search(outcome.report, std::regex("\r\nModule: libc\\.so\\.6\r\nLogical Address: "
+                                                                     "[0-9A-F]{4}:[0-9A-F]{8}\r\n")))
+                << outcome.report;
+        }
+    }
+}
+
+// A stripped program's frames are named by its map, with their source lines; the C runtime's start
+// has no line in the map, and shows none rather than the last line of the function before it.
+TEST_F(CrashCatcherProcess, AFrameWithoutALineOfItsOwnShowsNone)
+{
+    StripVictim();
+    Outcome outcome = Run({"null-write"});
+    EXPECT_EQ(outcome.signal, SIGSEGV);
+    std::vector<std::string> lines = StackLines(outcome.report);
+    auto start =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("_start+", 0) == 0; });
+    ASSERT_NE(start, lines.end()) << outcome.report;
+    EXPECT_EQ(start->find("\r\n"), std::string::npos) << *start;
+    auto faulted = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("(anonymous namespace)::WriteToNull()", 0) == 0;
+    });
+    ASSERT_NE(faulted, lines.end()) << outcome.report;
+    EXPECT_THAT(*faulted, HasSubstr("/tests/e2e/victim/CrashVictim.cpp line "));
+}
+
+// A fault's signal sent by another process with kill or sigqueue tells of no fault of the victim's:
+// the report says who sent it instead of the exception the signal's number stands for.
+TEST_F(CrashCatcherProcess, ASignalSentByAnotherProcessIsReportedWithTheSender)
+{
+    const struct
+    {
+        int signal;
+        bool queued;
+        const char* line;
+    } sends[] = {
+        {SIGFPE, false, "Signal SIGFPE sent by another process (process id "},
+        {SIGFPE, true, "Signal SIGFPE sent by another process (process id "},
+        {SIGSEGV, false, "Signal SIGSEGV sent by another process (process id "},
+        {SIGILL, true, "Signal SIGILL sent by another process (process id "},
+    };
+    for (const auto& send : sends) {
+        SCOPED_TRACE(send.line + std::string(send.queued ? "sigqueue" : "kill"));
+        Outcome outcome = Run({"wait-for-signal"}, [&](pid_t child) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!std::filesystem::exists(folder.Path() + "waiting") && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (send.queued) {
+                sigqueue(child, send.signal, sigval{});
+            } else {
+                kill(child, send.signal);
+            }
+        });
+        std::filesystem::remove(folder.Path() + "waiting");
+        EXPECT_EQ(outcome.signal, send.signal);
+        EXPECT_EQ(outcome.report.rfind(send.line + std::to_string(getpid()) + ") at address ", 0), 0u)
+            << outcome.report;
+        EXPECT_THAT(outcome.report, HasSubstr("WaitForASignal"));
+    }
 }
 
 TEST_F(CrashCatcherProcess, TheApplicationAddsItsProgramInformationAndClosesItsDemoWithAFiller)

@@ -65,7 +65,7 @@ protected:
         getcontext(&here);
         Platform::ProcessorContext context(&here);
         Platform::ExceptionRecord record{Platform::EXCEPTION_ACCESS_VIOLATION,
-                                         reinterpret_cast<uintptr_t>(&FaultingFunction) + 8, SIGSEGV};
+                                         reinterpret_cast<uintptr_t>(&FaultingFunction) + 8, SIGSEGV, false, 0};
         Platform::ExceptionPointers pointers{&record, &context};
         CrashCatcher::HandleCrash(&pointers);
     }

@@ -28,12 +28,15 @@ std::string Row(std::initializer_list<std::pair<int, std::string>> entries)
 // a later section, as a linker's ends with the data.
 const std::string kLastSymbol = " 00FF:00000000       _end                 0000000000409000\n";
 
+// The program the maps here are of, as a report names its module.
+const std::string kProgram = "quendara";
+
 std::string Merged(const std::string& map, std::string report, Platform::UnDecorateSymbolNameProc undecorate = nullptr)
 {
     MapFile file;
     std::istringstream input(map + kLastSymbol);
     file.Read(input);
-    file.Merge(report, undecorate);
+    file.Merge(report, undecorate, kProgram);
     return report;
 }
 
@@ -180,4 +183,86 @@ TEST(MapFile, NamesAreMadeReadableWhenAnUndecoratorIsGiven)
     };
     std::string map = Public("0001:00000100", "_decorated") + Public("0001:00000200", "plain");
     EXPECT_EQ(Merged(map, "0001:00000101 0001:00000200", upper), "DECORATED+0x1 plain");
+}
+
+// Symbols carry no length, so the nearest line below an address may lie in code before its function:
+// in the C runtime's start, which has no lines, after the last function of a source file.
+TEST(MapFile, AFunctionWithoutLinesOfItsOwnShowsNone)
+{
+    std::string map =
+        Public("0001:00001000", "Update") + Public("0001:00002000", "_start") + Public("0001:00003000", "Draw") +
+        "Line numbers for game.obj(src/game.cpp) segment .text\n\n" +
+        Row({{10, "0001:00001000"}, {11, "0001:00001008"}, {12, "0001:00001010"}, {13, "0001:00001018"}}) +
+        "Line numbers for draw.obj(src/draw.cpp) segment .text\n\n" +
+        Row({{5, "0001:00003000"}, {6, "0001:00003008"}, {7, "0001:00003010"}, {8, "0001:00003018"}});
+    EXPECT_EQ(Merged(map, "0001:00002010"), "_start+0x10");
+    EXPECT_EQ(Merged(map, "0001:00002000"), "_start");
+    EXPECT_EQ(Merged(map, "0001:00001014"), "Update+0x14\r\n    src/game.cpp line 12 +0x4");
+    EXPECT_EQ(Merged(map, "0001:00003012"), "Draw+0x12\r\n    src/draw.cpp line 7 +0x2");
+}
+
+// First ends in a call that never returns, at 0x1020, where Second starts. A stack line after the
+// report's first holds where a call returns to, which is named after the byte before it: the end of
+// First. The fault's own address, and the first stack line's, is where it stopped.
+TEST(MapFile, AReturnAddressIsNamedAfterTheFunctionAndLineOfTheByteBeforeIt)
+{
+    std::string map = Public("0001:00001000", "First") + Public("0001:00001020", "Second") +
+                      "Line numbers for game.obj(g.cpp) segment .text\n\n" +
+                      Row({{10, "0001:00001000"}, {11, "0001:00001010"}, {20, "0001:00001020"}, {21, "0001:00001028"}});
+    struct Case
+    {
+        const char* name;
+        std::string report;
+        std::string merged;
+    } cases[] = {
+        {"the fault's logical address", "Module: quendara\r\nLogical Address: 0001:00001020\r\n",
+         "Module: quendara\r\nLogical Address: Second\r\n    g.cpp line 20 +0x0\r\n"},
+        {"the first stack line", "00000010 00000020 0001:00001020 quendara\r\n",
+         "00000010 00000020 Second\r\n    g.cpp line 20 +0x0 quendara\r\n"},
+        {"a caller's stack line",
+         "Module: quendara\r\nLogical Address: 0001:00001004\r\n\r\n00000010 00000020 0001:00001004 quendara\r\n"
+         "Params: 00000000\r\n\r\n00000030 00000040 0001:00001020 quendara\r\n",
+         "Module: quendara\r\nLogical Address: First+0x4\r\n    g.cpp line 10 +0x4\r\n\r\n00000010 00000020 "
+         "First+0x4\r\n    g.cpp line 10 +0x4 quendara\r\nParams: 00000000\r\n\r\n00000030 00000040 First+0x20\r\n"
+         "    g.cpp line 11 +0x10 quendara\r\n"},
+        {"a caller's line of the frame chain",
+         "0000000000000010  0000000000000020  0001:00001004 quendara\r\n"
+         "0000000000000030  0000000000000040  0001:00001020 quendara\r\n",
+         "0000000000000010  0000000000000020  First+0x4\r\n    g.cpp line 10 +0x4 quendara\r\n"
+         "0000000000000030  0000000000000040  First+0x20\r\n    g.cpp line 11 +0x10 quendara\r\n"},
+        {"a caller's stack line below one the symbols named",
+         "00000010 00000020 abort+0x10\r\n00000030 00000040 0001:00001020 quendara\r\n",
+         "00000010 00000020 abort+0x10\r\n00000030 00000040 First+0x20\r\n    g.cpp line 11 +0x10 quendara\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Merged(map, c.report), c.merged) << c.name;
+    }
+}
+
+// A library's section and offset may well be one of the program's too.
+TEST(MapFile, OnlyAddressesOfTheProgramAreNamed)
+{
+    std::string map = Public("0001:00001000", "First");
+    struct Case
+    {
+        const char* name;
+        std::string report;
+        std::string merged;
+    } cases[] = {
+        {"a stack line of the program", "00000010 00000020 0001:00001010 quendara\r\n",
+         "00000010 00000020 First+0x10 quendara\r\n"},
+        {"a stack line of a library", "00000010 00000020 0001:00001010 libc.so.6\r\n",
+         "00000010 00000020 0001:00001010 libc.so.6\r\n"},
+        {"a stack line of a module named like the program and more", "00000010 00000020 0001:00001010 quendara.so\r\n",
+         "00000010 00000020 0001:00001010 quendara.so\r\n"},
+        {"a frame chain line of a library", "00000020  00000010  0001:00001010 libSDL2-2.0.so.0\r\n",
+         "00000020  00000010  0001:00001010 libSDL2-2.0.so.0\r\n"},
+        {"the fault's logical address in the program", "Module: quendara\r\nLogical Address: 0001:00001010\r\n",
+         "Module: quendara\r\nLogical Address: First+0x10\r\n"},
+        {"the fault's logical address in a library", "Module: libc.so.6\r\nLogical Address: 0001:00001010\r\n",
+         "Module: libc.so.6\r\nLogical Address: 0001:00001010\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Merged(map, c.report), c.merged) << c.name;
+    }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gmock/gmock.h>
@@ -271,4 +272,69 @@ TEST(FrameChainDump, TheChainEndsWhereItStopsRisingOrLeavesTheStack)
 TEST(FrameChainDump, AChainThatKeepsRisingEndsAfter256Frames)
 {
     EXPECT_EQ(LineCount(WalkChain(300, LastLink::None)), 256u);
+}
+
+namespace {
+
+// A made-up program of two functions, First at 0x1000 for 0x20 bytes, ending in a call that never
+// returns, and Second at 0x1020 for 0x10 bytes; its stack as the walk finds it, frame by frame.
+constexpr uintptr_t kScriptedCounters[] = {0x1020, 0x1020, 0x1004, 0x1030};
+
+bool ScriptedWalk(Platform::StackFrame* frame, const Platform::ProcessorContext*)
+{
+    size_t depth = frame->started ? size_t(frame->walker[0]) + 1 : 0;
+    frame->started = true;
+    if (depth == std::size(kScriptedCounters)) {
+        frame->lastError = 0;
+        return false;
+    }
+    frame->walker[0] = static_cast<unsigned char>(depth);
+    frame->programCounter = kScriptedCounters[depth];
+    frame->frame = 0x8000 + depth * 0x100;
+    frame->stack = frame->frame;
+    return true;
+}
+
+bool ScriptedSymbol(uintptr_t address, char* name, size_t length, uintptr_t* displacement)
+{
+    const struct
+    {
+        uintptr_t start;
+        uintptr_t size;
+        const char* name;
+    } functions[] = {{0x1000, 0x20, "First"}, {0x1020, 0x10, "Second"}};
+    for (const auto& function : functions) {
+        if (address - function.start < function.size) {
+            std::snprintf(name, length, "%s", function.name);
+            *displacement = address - function.start;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Every frame after the first was left by a call, and holds where it returns to: past the call, and
+// past the function's end when the call never returns. It is named after the function of the byte
+// before, with its distance from the function's start; the faulting frame's own address is where it
+// stopped, named as it is.
+TEST_F(StackWalkTest, ACallersReturnAddressIsNamedAfterTheFunctionThatMadeTheCall)
+{
+    std::vector<Platform::LibraryExport> exports = Platform::ImageHelpExports();
+    for (Platform::LibraryExport& entry : exports) {
+        if (std::strcmp(entry.name, "StackWalk") == 0) {
+            entry.address = reinterpret_cast<Platform::LibraryProc>(&ScriptedWalk);
+        } else if (std::strcmp(entry.name, "SymGetSymFromAddr") == 0) {
+            entry.address = reinterpret_cast<Platform::LibraryProc>(&ScriptedSymbol);
+        }
+    }
+    Platform::InstallLibrary(Platform::kImageHelpLibraryName, exports);
+    ASSERT_TRUE(CrashCatcher::LoadImageHelp());
+    ucontext_t context{};
+    const std::string params = "\r\nParams: 00000000 00000000 00000000 00000000\r\n\r\n";
+    EXPECT_EQ(CrashCatcher::StackWalkDump(Platform::ProcessorContext(&context), 0),
+              "00008000 00001020 Second+0" + params + "00008100 00001020 First+20" + params +
+                  "00008200 00001004 First+4" + params + "00008300 00001030 Second+10" + params +
+                  "StackWalk failed (error 0)\r\n");
 }

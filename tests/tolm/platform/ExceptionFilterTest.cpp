@@ -21,15 +21,30 @@ TEST(ExceptionFilter, EachSignalIsReportedUnderTheSystemsCode)
         uint32_t code;
     };
     const Case cases[] = {
-        {SIGSEGV, SEGV_MAPERR, false, 0xC0000005}, {SIGSEGV, SEGV_ACCERR, false, 0xC0000005},
-        {SIGSEGV, SEGV_MAPERR, true, 0xC00000FD},  {SIGFPE, FPE_INTDIV, false, 0xC0000094},
-        {SIGFPE, FPE_INTOVF, false, 0xC0000095},   {SIGFPE, FPE_FLTDIV, false, 0xC000008E},
-        {SIGFPE, FPE_FLTRES, false, 0xC000008F},   {SIGFPE, FPE_FLTINV, false, 0xC0000090},
-        {SIGFPE, FPE_FLTOVF, false, 0xC0000091},   {SIGFPE, FPE_FLTUND, false, 0xC0000093},
-        {SIGFPE, FPE_FLTSUB, false, 0xC000008C},   {SIGILL, ILL_ILLOPN, false, 0xC000001D},
-        {SIGILL, ILL_PRVOPC, false, 0xC0000096},   {SIGBUS, BUS_ADRALN, false, 0x80000002},
-        {SIGBUS, BUS_ADRERR, false, 0xC0000006},   {SIGSYS, 1, false, 0xC000001C},
+        {SIGSEGV, SEGV_MAPERR, false, 0xC0000005},
+        {SIGSEGV, SEGV_ACCERR, false, 0xC0000005},
+        {SIGSEGV, SEGV_MAPERR, true, 0xC00000FD},
+        {SIGFPE, FPE_INTDIV, false, 0xC0000094},
+        {SIGFPE, FPE_INTOVF, false, 0xC0000095},
+        {SIGFPE, FPE_FLTDIV, false, 0xC000008E},
+        {SIGFPE, FPE_FLTRES, false, 0xC000008F},
+        {SIGFPE, FPE_FLTINV, false, 0xC0000090},
+        {SIGFPE, FPE_FLTOVF, false, 0xC0000091},
+        {SIGFPE, FPE_FLTUND, false, 0xC0000093},
+        {SIGFPE, FPE_FLTSUB, false, 0xC000008C},
+        {SIGILL, ILL_ILLOPN, false, 0xC000001D},
+        {SIGILL, ILL_PRVOPC, false, 0xC0000096},
+        {SIGBUS, BUS_ADRALN, false, 0x80000002},
+        {SIGBUS, BUS_ADRERR, false, 0xC0000006},
+        {SIGSYS, 1, false, 0xC000001C},
         {SIGABRT, SI_TKILL, false, 0x40000015},
+        // Sent by a process, which says nothing of a fault: the code of a program told to end.
+        {SIGFPE, SI_USER, false, 0x40000015},
+        {SIGFPE, SI_QUEUE, false, 0x40000015},
+        {SIGSEGV, SI_USER, false, 0x40000015},
+        {SIGILL, SI_QUEUE, false, 0x40000015},
+        {SIGBUS, SI_USER, false, 0x40000015},
+        {SIGABRT, SI_USER, false, 0x40000015},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::ExceptionCodeOf(c.signal, c.signalCode, c.inStackGuard), c.code)

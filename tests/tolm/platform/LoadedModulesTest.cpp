@@ -61,7 +61,11 @@ __attribute__((noinline)) void CodeOfThisProgram()
 
 } // namespace
 
-TEST(FindModuleSymbol, NamesOnlyTheAddressesInsideAFunction)
+// A function holds the addresses from its start up to its end, the end left out: a fault there is not
+// the function's, and the next function may start there. A caller's frame, whose address is where its
+// call returns to and lies at the end of a function whose last instruction is a call that never returns,
+// is looked up at the byte before by the crash report's stack walk (its tests show the frames so named).
+TEST(FindModuleSymbol, NamesTheFunctionThatHoldsTheAddress)
 {
     const Lookup lookups[] = {
         {0x400FFF, nullptr, 0},    {0x401000, "First", 0}, {0x40101F, "First", 0x1F},
