@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 namespace Platform {
@@ -61,6 +62,40 @@ bool KeepLineInside(double& x1, double& y1, double& x2, double& y2, int width, i
 }
 
 namespace {
+
+struct LineEnds
+{
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+};
+
+thread_local std::optional<LineEnds> exactEnds;
+
+} // namespace
+
+ExactLineEnds::ExactLineEnds(double x1, double y1, double x2, double y2)
+{
+    exactEnds = LineEnds{x1, y1, x2, y2};
+}
+
+ExactLineEnds::~ExactLineEnds()
+{
+    exactEnds.reset();
+}
+
+namespace {
+
+// The segment's ends: the exact ones when they are what its vertices round.
+LineEnds EndsOf(const D3DTLVERTEX& from, const D3DTLVERTEX& to, bool first)
+{
+    if (first && exactEnds && float(exactEnds->x1) == from.sx && float(exactEnds->y1) == from.sy &&
+        float(exactEnds->x2) == to.sx && float(exactEnds->y2) == to.sy) {
+        return *exactEnds;
+    }
+    return {from.sx, from.sy, to.sx, to.sy};
+}
 
 D3DTLVERTEX Between(const D3DTLVERTEX& from, const D3DTLVERTEX& to, double t)
 {
@@ -137,15 +172,16 @@ std::vector<D3DTLVERTEX> LineStripPixels(const D3DTLVERTEX* vertices, uint32_t c
     for (uint32_t i = 1; i < count; ++i) {
         const D3DTLVERTEX& from = vertices[i - 1];
         const D3DTLVERTEX& to = vertices[i];
-        double dx = double(to.sx) - from.sx;
-        double dy = double(to.sy) - from.sy;
+        LineEnds ends = EndsOf(from, to, i == 1);
+        double dx = ends.x2 - ends.x1;
+        double dy = ends.y2 - ends.y1;
         if (i > 1 && std::fabs(dx) < 1 && std::fabs(dy) < 1) {
             continue;
         }
         bool xMajor = std::fabs(dx) > std::fabs(dy);
         double along = xMajor ? dx : dy;
-        double origin = xMajor ? from.sx : from.sy;
-        LinePixels(from.sx, from.sy, to.sx, to.sy, width, height, start, [&](int x, int y) {
+        double origin = xMajor ? ends.x1 : ends.y1;
+        LinePixels(ends.x1, ends.y1, ends.x2, ends.y2, width, height, start, [&](int x, int y) {
             if (!lit.insert({x, y}).second) {
                 return;
             }

@@ -90,16 +90,30 @@ enum class LineStart
     Whole,
 };
 
+// The ends, in doubles, of the line that the line strips drawn on this thread while it lives begin with.
+// Direct3D's vertices hold floats, and a line's pixels hang on its ends' every bit: a line moved by a
+// translation of a fraction has ends whose distance is whole, which their floats' is not. A strip whose
+// first two vertices are not these ends rounded to floats is drawn from its floats.
+class ExactLineEnds
+{
+public:
+    ExactLineEnds(double x1, double y1, double x2, double y2);
+    ~ExactLineEnds();
+    ExactLineEnds(const ExactLineEnds&) = delete;
+    ExactLineEnds& operator=(const ExactLineEnds&) = delete;
+};
+
 // The line strip as a triangle list, two triangles a lit pixel (a square around its centre, centres on
 // whole coordinates), inside a width x height target. Each segment lights exactly the pixels the 2D
 // display's line between the same two points lights on a target of that size, whatever the points'
 // fractions: cut to the target as that line is, a horizontal or vertical one as the fill of its
-// truncated ends, any other stepped by StepLine. The points are the vertices' floats, so a line whose
-// ends are no floats lights the pixels of its ends rounded to floats.
+// truncated ends, any other stepped by StepLine. The first segment runs between the exact ends named by
+// ExactLineEnds where their floats are its vertices.
 //
 // A pixel is lit once however many segments cross it, so that a clear line blends it once. A later
-// segment that stays within half a pixel of its start on both axes lights nothing: it is Direct3D's way
-// to light a line's last pixel, which Direct3D leaves out and this rule lights already. Colours and
+// segment shorter than a pixel on both axes lights nothing: it is Direct3D's way to light a line's last
+// pixel (the display's lines end in a step of half a pixel on each), which Direct3D leaves out and this
+// rule lights already. Colours and
 // texture coordinates are those of the segment at the pixel, along its longer axis.
 std::vector<D3DTLVERTEX> LineStripPixels(const D3DTLVERTEX* vertices, uint32_t count, int width, int height,
                                          LineStart start);

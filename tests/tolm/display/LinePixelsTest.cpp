@@ -63,17 +63,16 @@ std::vector<std::pair<int, int>> SoftwarePixels(MemoryImage& image, double x1, d
 
 } // namespace
 
-// 20,000 lines between random ends on hundredths (rounded to floats, as the 3D display's vertices hold
-// them), a few of them reaching past each edge of the target, one in four additive, drawn as the 3D display
-// draws a line: a strip through both ends and on half a pixel past the last. Each lights exactly the 2D
-// line's pixels, none twice.
+// 20,000 lines between random ends on hundredths, a few of them reaching past each edge of the target, one in
+// four additive, drawn as the 3D display draws a line: a strip through both ends and on half a pixel past the
+// last, with the ends named exactly. Each lights exactly the 2D line's pixels, none twice.
 TEST(LinePixels, RandomLinesLightTheSoftwareLinesPixelsEachOnce)
 {
     MemoryImage image;
     image.Create(kWidth, kHeight);
     std::mt19937 random(74);
     auto end = [&random](int lowest, int highest) {
-        return double(float((lowest * 100 + int(random() % uint32_t((highest - lowest) * 100))) / 100.0));
+        return (lowest * 100 + int(random() % uint32_t((highest - lowest) * 100))) / 100.0;
     };
     int differing = 0;
     int litTwice = 0;
@@ -85,6 +84,7 @@ TEST(LinePixels, RandomLinesLightTheSoftwareLinesPixelsEachOnce)
         int drawMode = line % 4 == 3 ? 1 : 0;
         const D3DTLVERTEX strip[] = {At(x1, y1), At(x2, y2), At(x2 + 0.5, y2 + 0.5)};
         LineStart start = drawMode == 1 ? LineStart::Whole : LineStart::FromFraction;
+        ExactLineEnds ends(x1, y1, x2, y2);
         std::vector<std::pair<int, int>> lit = Centres(LineStripPixels(strip, 3, kWidth, kHeight, start));
         std::sort(lit.begin(), lit.end());
         if (std::adjacent_find(lit.begin(), lit.end()) != lit.end()) {
@@ -100,6 +100,31 @@ TEST(LinePixels, RandomLinesLightTheSoftwareLinesPixelsEachOnce)
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(litTwice, 0);
+}
+
+// A line moved by a translation of a fraction (from 5, 2 to 45, 19, plus 0.37 and 0.61 as floats) runs
+// exactly 40 columns and 17 rows, which the 2D line steps with error terms 34 and -46 from 14 (0.61 x 34 - 6,
+// truncated): the error is 0 at column 14, so row 6 holds columns 13 to 15 and row 7 begins at column 16.
+// Its ends as floats lie 39.999999 and 17.0000005 apart, which gives -45 and a start of 15, and row 7 begins
+// at column 15. Named exactly, the strip lights the 2D line's pixels; ends named for another line leave the
+// strip to its floats.
+TEST(LinePixels, AStripTakesItsFirstSegmentFromTheExactEnds)
+{
+    const double dx = double(0.37f);
+    const double dy = double(0.61f);
+    const D3DTLVERTEX strip[] = {At(5 + dx, 2 + dy), At(45 + dx, 19 + dy), At(45.5 + dx, 19.5 + dy)};
+    std::vector<std::pair<int, int>> floats =
+        Centres(LineStripPixels(strip, 3, kWidth, kHeight, LineStart::FromFraction));
+    ExactLineEnds ends(5 + dx, 2 + dy, 45 + dx, 19 + dy);
+    std::vector<std::pair<int, int>> exact =
+        Centres(LineStripPixels(strip, 3, kWidth, kHeight, LineStart::FromFraction));
+    MemoryImage image;
+    image.Create(kWidth, kHeight);
+    EXPECT_EQ(exact, SoftwarePixels(image, 5 + dx, 2 + dy, 45 + dx, 19 + dy, 0));
+    EXPECT_NE(std::find(exact.begin(), exact.end(), std::make_pair(15, 6)), exact.end());
+    EXPECT_NE(std::find(floats.begin(), floats.end(), std::make_pair(15, 7)), floats.end());
+    ExactLineEnds other(5 + dx, 2 + dy, 45 + dx, 20 + dy);
+    EXPECT_EQ(Centres(LineStripPixels(strip, 3, kWidth, kHeight, LineStart::FromFraction)), floats);
 }
 
 // A strip of several segments lights each pixel once where its segments meet, and a last step shorter

@@ -619,28 +619,57 @@ TEST_F(OpenGlDisplayTest, ALineWithFractionalEndsLightsTheTwoDDisplaysPixels)
     }
 }
 
-// Lines between random ends on hundredths, normal and additive, light on the 3D display exactly the pixels
-// the 2D display's software line lights on an image of the screen's size. The ends are rounded to floats
-// first: the 3D display's vertices hold floats, so a line between ends that are no floats is drawn between
-// its ends so rounded. Some ends lie left of or above the screen, so the cut at its edges is compared too.
+// On a 16-bit screen the 2D display's additive line starts its error term from the first point's fraction,
+// as its normal line does (on 32 bits it leaves the fraction out), and the 3D display's follows it: row 11
+// at column 3, not row 10.
+TEST_F(OpenGlDisplayTest, OnSixteenBitsAnAdditiveLineStartsFromTheFraction)
+{
+    Platform::DirectDrawSeam::SetDesktop({1024, 768, SurfaceLayout::Rgb565, 60});
+    MakeApp();
+    ASSERT_NO_FATAL_FAILURE(Start3D(*backEnd));
+    ASSERT_EQ(display->bitsPerPixel, 16);
+    Screen().DrawLine(2.5, 10.5, 7.5, 12.5, Color::FromPacked(0xFFFFFFFF, false), 1);
+    const std::pair<int, int> pixels[] = {{2, 10}, {3, 11}, {4, 11}, {5, 11}, {6, 12}, {7, 12}};
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 8; y < 15; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            bool onTheLine = std::find(std::begin(pixels), std::end(pixels), std::make_pair(x, y)) != std::end(pixels);
+            EXPECT_EQ(frame[std::size_t(y * 800 + x)] != 0, onTheLine) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// Lines between random ends, normal and additive, light on the 3D display exactly the pixels the 2D
+// display's software line lights on an image of the screen's size: ends on hundredths, some of them left of
+// or above the screen, so that the cut at its edges is compared too; and whole ends moved by a translation
+// of hundredths as floats, whose distances stay whole, as a translated context's lines do.
 TEST_F(OpenGlDisplayTest, RandomFractionalLinesLightTheTwoDDisplaysPixels)
 {
     MemoryImage reference;
     reference.Create(800, 600);
     std::mt19937 random(74);
-    auto end = [&random](int lowest, int highest) {
-        return double(float((lowest * 100 + int(random() % uint32_t((highest - lowest) * 100))) / 100.0));
+    auto hundredths = [&random](int lowest, int highest) {
+        return (lowest * 100 + int(random() % uint32_t((highest - lowest) * 100))) / 100.0;
     };
+    auto whole = [&random](int highest) { return double(random() % uint32_t(highest)); };
     const Rect box(0, 0, 40, 30);
     const Color black = Color::FromPacked(0xFF000000, false);
     const Color white = Color::FromPacked(0xFFFFFFFF, false);
     int differing = 0;
     for (int line = 0; line < 300; ++line) {
-        double x1 = end(-3, 40);
-        double y1 = end(-3, 30);
-        double x2 = end(0, 40);
-        double y2 = end(0, 30);
-        int drawMode = line % 4 == 3 ? 1 : 0;
+        double x1 = hundredths(-3, 40);
+        double y1 = hundredths(-3, 30);
+        double x2 = hundredths(0, 40);
+        double y2 = hundredths(0, 30);
+        if (line % 2 == 1) {
+            double dx = double(float(hundredths(0, 1)));
+            double dy = double(float(hundredths(0, 1)));
+            x1 = whole(39) + dx;
+            y1 = whole(29) + dy;
+            x2 = whole(39) + dx;
+            y2 = whole(29) + dy;
+        }
+        int drawMode = line % 3 == 2 ? 1 : 0;
         Background(box, 0xFF000000);
         Screen().DrawLine(x1, y1, x2, y2, white, drawMode);
         reference.FillRect(box, black, 0);
