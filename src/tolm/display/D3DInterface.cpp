@@ -11,6 +11,7 @@
 #include "display/VertexList.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/MemoryImageRegistry.h"
+#include "platform/LinePixels.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -384,6 +385,8 @@ void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Co
     uint32_t packed = color.ToPacked();
     const D3DTLVERTEX line[] = {PlainVertex(float(x1), float(y1), packed), PlainVertex(float(x2), float(y2), packed),
                                 PlainVertex(float(x2 + 0.5), float(y2 + 0.5), packed)};
+    // The OpenGL device lights the 2D display's pixels of the line, which hang on more than the floats.
+    Platform::ExactLineEnds ends(x1, y1, x2, y2);
     DrawUntextured(D3DPT_LINESTRIP, line, 3, "DrawPrimitive (Line)");
 }
 

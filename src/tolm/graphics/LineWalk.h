@@ -1,9 +1,11 @@
 // How the software and the surface lines step from pixel to pixel: the plain lines along their major axis
-// with an integer error term, the anti-aliased line two pixels per step with a 16.16 error term. Both hand
-// each pixel to a plot function; what a pixel becomes is the caller's.
+// with an integer error term (platform/LinePixels.h, whose rule the 3D display's lines follow too), the
+// anti-aliased line two pixels per step with a 16.16 error term. Both hand each pixel to a plot function;
+// what a pixel becomes is the caller's.
 #pragma once
 
 #include "graphics/TruncToInt.h"
+#include "platform/LinePixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,61 +14,9 @@
 
 namespace Tolm {
 
-// Walks the major axis a one pixel at a time, stepping the minor axis b by an integer error term.
-// Coordinates come major axis first, and plot receives them in that order. The normal line starts its
-// error term from the fractional part of the first point, the additive line does not.
-template <typename Plot>
-void StepMajorAxis(double a1, double b1, double a2, double b2, bool fractionalStart, Plot plot)
-{
-    double minA = std::min(a1, a2);
-    double maxA = std::max(a1, a2);
-    double minB = std::min(b1, b2);
-    double maxB = std::max(b1, b2);
-    double da = a2 - a1;
-    double db = b2 - b1;
-    if (da < 0) {
-        std::swap(a1, a2);
-        std::swap(b1, b2);
-        da = -da;
-        db = -db;
-    }
-    int bStep = 1;
-    if (db < 0) {
-        bStep = -1;
-        db = -db;
-    }
-    int b = TruncToInt(b1);
-    int inc1 = TruncToInt(2 * db);
-    int inc2 = TruncToInt(2 * (db - da));
-    int start = TruncToInt(2 * db - da);
-    int err = fractionalStart ? TruncToInt((b1 - b) * inc1 + start) : start;
-    plot(TruncToInt(a1), b);
-    for (int a = TruncToInt(a1 + 1); a <= a2; ++a) {
-        if (err < 1) {
-            err += inc1;
-        } else {
-            if (a < minA) {
-                return;
-            }
-            b += bStep;
-            if (b < minB || a > maxA || b > maxB) {
-                return;
-            }
-            err += inc2;
-        }
-        plot(a, b);
-    }
-}
-
-template <typename Plot>
-void StepLine(double x1, double y1, double x2, double y2, bool fractionalStart, Plot plot)
-{
-    if (std::fabs(x2 - x1) > std::fabs(y2 - y1)) {
-        StepMajorAxis(x1, y1, x2, y2, fractionalStart, plot);
-        return;
-    }
-    StepMajorAxis(y1, x1, y2, x2, fractionalStart, [&plot](int y, int x) { plot(x, y); });
-}
+// The plain lines step as the 3D display's lines do, by the one rule they share.
+using Platform::StepLine;
+using Platform::StepMajorAxis;
 
 // The anti-aliased line: plot(x, y, coverage) for the first pixel, each step's pixel and its neighbour
 // across the line, and the last pixel. The end points are truncated and ordered by y; the accumulator

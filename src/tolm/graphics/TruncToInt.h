@@ -1,24 +1,11 @@
-// The drawing arithmetic's (int) of a float or double: toward zero, with values past the int range
-// saturated and NaN giving 0 instead of being undefined.
+// The drawing arithmetic's (int) of a float or double. It lives with the platform's line pixels, which
+// step lines by the same arithmetic as the software ones.
 #pragma once
 
-#include <climits>
-#include <cmath>
+#include "platform/TruncToInt.h"
 
 namespace Tolm {
 
-inline int TruncToInt(double value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= double(INT_MAX)) {
-        return INT_MAX;
-    }
-    if (value <= double(INT_MIN)) {
-        return INT_MIN;
-    }
-    return int(value);
-}
+using Platform::TruncToInt;
 
 } // namespace Tolm

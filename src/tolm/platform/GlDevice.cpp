@@ -537,7 +537,12 @@ void GlBackEnd::Draw(const IDirect3DDevice7& device, uint32_t type, const D3DTLV
     gl->glScissor(GLint(viewport.x), GLint(viewport.y), GLsizei(viewport.width), GLsizei(viewport.height));
     ApplyStates(device);
     if (type == D3DPT_LINESTRIP) {
-        std::vector<D3DTLVERTEX> pixels = LineStripPixels(vertices, count);
+        // The 2D display's additive lines start their error terms without the first point's fraction, but
+        // on 16 bits.
+        bool additive = device.RenderState(D3DRENDERSTATE_DESTBLEND) == D3DBLEND_ONE;
+        LineStart start = additive && BytesPerPixel(target.Layout()) != 2 ? LineStart::Whole : LineStart::FromFraction;
+        std::vector<D3DTLVERTEX> pixels =
+            LineStripPixels(vertices, count, int(target.Width()), int(target.Height()), start);
         DrawVertices(GL_TRIANGLES, pixels.data(), uint32_t(pixels.size()));
     } else {
         DrawVertices(PrimitiveMode(type), vertices, count);

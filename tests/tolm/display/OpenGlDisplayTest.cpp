@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -570,18 +571,148 @@ TEST_F(OpenGlDisplayTest, ALineCoversBothEndsAndOnePixelPerStep)
     }
 }
 
-// A half-clear line blends each of its pixels once, its ends included: red at alpha 128 (0.502) over blue
-// gives 128 of red and 127 of blue, where a pixel blended twice would keep only 63 of the blue.
+// A line with fractional ends lights the pixels the 2D display's line lights, worked out by hand from its
+// error steps (2 x the minor run, 2 x (minor - major) runs, the start 2 x minor - major plus the first
+// point's fraction of the minor times the first step, all truncated toward zero). On halves: one row in
+// two stepping down over five columns, the same drawn right to left. On quarters: steep, where the 2D
+// line stops a row short of its end once the next step would pass it; and up to the right, where the
+// fraction counts from the row below. Cut at the left edge, it starts from where it is cut (-3.5, 20.5
+// becomes 0, 22.25). A single point and a line shorter than a pixel light one pixel; horizontal and
+// vertical ones light their truncated ends and the pixels between. An additive line starts its error
+// term without the fraction and so takes row 30 at column 3 where a normal line takes row 31.
+TEST_F(OpenGlDisplayTest, ALineWithFractionalEndsLightsTheTwoDDisplaysPixels)
+{
+    struct Case
+    {
+        double x1;
+        double y1;
+        double x2;
+        double y2;
+        int drawMode;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const Case cases[] = {
+        {2.5, 10.5, 7.5, 12.5, 0, {{2, 10}, {3, 11}, {4, 11}, {5, 11}, {6, 12}, {7, 12}}},
+        {17.5, 12.5, 12.5, 10.5, 0, {{12, 10}, {13, 11}, {14, 11}, {15, 11}, {16, 12}, {17, 12}}},
+        {30.25, 2.75, 31.75, 8.25, 0, {{30, 2}, {30, 3}, {31, 4}, {31, 5}, {31, 6}, {31, 7}}},
+        {40.75, 8.25, 45.25, 6.75, 0, {{40, 8}, {41, 8}, {42, 7}, {43, 7}, {44, 7}}},
+        {-3.5, 20.5, 4.5, 24.5, 0, {{0, 22}, {1, 23}, {2, 23}, {3, 24}, {4, 24}}},
+        {50.25, 20.75, 50.25, 20.75, 0, {{50, 20}}},
+        {52.25, 20.125, 52.875, 20.75, 0, {{52, 20}}},
+        {60.75, 20.5, 56.25, 20.5, 0, {{56, 20}, {57, 20}, {58, 20}, {59, 20}, {60, 20}}},
+        {66.5, 25.75, 66.5, 22.25, 0, {{66, 22}, {66, 23}, {66, 24}, {66, 25}}},
+        {75.5, 30.5, 73.5, 25.5, 0, {{73, 25}, {74, 26}, {74, 27}, {74, 28}, {75, 29}, {75, 30}}},
+        {2.5, 30.5, 7.5, 32.5, 1, {{2, 30}, {3, 30}, {4, 31}, {5, 31}, {6, 32}, {7, 32}}},
+    };
+    const uint32_t colour = 0x32C864;
+    for (const Case& c : cases) {
+        Screen().DrawLine(c.x1, c.y1, c.x2, c.y2, Color::FromPacked(0xFF000000 | colour, false), c.drawMode);
+    }
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 0; y < 36; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            bool onALine = std::any_of(std::begin(cases), std::end(cases), [x, y](const Case& c) {
+                return std::find(c.pixels.begin(), c.pixels.end(), std::make_pair(x, y)) != c.pixels.end();
+            });
+            ASSERT_EQ(frame[std::size_t(y * 800 + x)], onALine ? colour : 0u) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// On a 16-bit screen the 2D display's additive line starts its error term from the first point's fraction,
+// as its normal line does (on 32 bits it leaves the fraction out), and the 3D display's follows it: row 11
+// at column 3, not row 10.
+TEST_F(OpenGlDisplayTest, OnSixteenBitsAnAdditiveLineStartsFromTheFraction)
+{
+    Platform::DirectDrawSeam::SetDesktop({1024, 768, SurfaceLayout::Rgb565, 60});
+    MakeApp();
+    ASSERT_NO_FATAL_FAILURE(Start3D(*backEnd));
+    ASSERT_EQ(display->bitsPerPixel, 16);
+    Screen().DrawLine(2.5, 10.5, 7.5, 12.5, Color::FromPacked(0xFFFFFFFF, false), 1);
+    const std::pair<int, int> pixels[] = {{2, 10}, {3, 11}, {4, 11}, {5, 11}, {6, 12}, {7, 12}};
+    std::vector<uint32_t> frame = Frame();
+    for (int y = 8; y < 15; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            bool onTheLine = std::find(std::begin(pixels), std::end(pixels), std::make_pair(x, y)) != std::end(pixels);
+            EXPECT_EQ(frame[std::size_t(y * 800 + x)] != 0, onTheLine) << "at " << x << ", " << y;
+        }
+    }
+}
+
+// Lines between random ends, normal and additive, light on the 3D display exactly the pixels the 2D
+// display's software line lights on an image of the screen's size: ends on hundredths, some of them left of
+// or above the screen, so that the cut at its edges is compared too; and whole ends moved by a translation
+// of hundredths as floats, whose distances stay whole, as a translated context's lines do.
+TEST_F(OpenGlDisplayTest, RandomFractionalLinesLightTheTwoDDisplaysPixels)
+{
+    MemoryImage reference;
+    reference.Create(800, 600);
+    std::mt19937 random(74);
+    auto hundredths = [&random](int lowest, int highest) {
+        return (lowest * 100 + int(random() % uint32_t((highest - lowest) * 100))) / 100.0;
+    };
+    auto whole = [&random](int highest) { return double(random() % uint32_t(highest)); };
+    const Rect box(0, 0, 40, 30);
+    const Color black = Color::FromPacked(0xFF000000, false);
+    const Color white = Color::FromPacked(0xFFFFFFFF, false);
+    int differing = 0;
+    for (int line = 0; line < 300; ++line) {
+        double x1 = hundredths(-3, 40);
+        double y1 = hundredths(-3, 30);
+        double x2 = hundredths(0, 40);
+        double y2 = hundredths(0, 30);
+        if (line % 2 == 1) {
+            double dx = double(float(hundredths(0, 1)));
+            double dy = double(float(hundredths(0, 1)));
+            x1 = whole(39) + dx;
+            y1 = whole(29) + dy;
+            x2 = whole(39) + dx;
+            y2 = whole(29) + dy;
+        }
+        int drawMode = line % 3 == 2 ? 1 : 0;
+        Background(box, 0xFF000000);
+        Screen().DrawLine(x1, y1, x2, y2, white, drawMode);
+        reference.FillRect(box, black, 0);
+        reference.DrawLine(x1, y1, x2, y2, white, drawMode);
+        std::vector<uint32_t> frame = Frame();
+        const uint32_t* expected = reference.GetBits();
+        for (int y = 0; y < box.height; ++y) {
+            for (int x = 0; x < box.width; ++x) {
+                bool shown = frame[std::size_t(y * 800 + x)] != 0;
+                bool lit = (expected[y * 800 + x] & 0xFFFFFF) != 0;
+                if (shown != lit) {
+                    ADD_FAILURE() << "line " << line << " from " << x1 << ", " << y1 << " to " << x2 << ", " << y2
+                                  << " in mode " << drawMode << " at " << x << ", " << y << ": 3D "
+                                  << (shown ? "lit" : "unlit") << ", 2D " << (lit ? "lit" : "unlit");
+                    ++differing;
+                    y = box.height;
+                    break;
+                }
+            }
+        }
+        if (differing > 5) {
+            break;
+        }
+    }
+}
+
+// A half-clear line blends each of its pixels once, its ends included, whole or not: red at alpha 128
+// (0.502) over blue gives 128 of red and 127 of blue, where a pixel blended twice would keep only 63 of the
+// blue. The line to (9.5, 47.25) steps a row every two columns (the 2D line's error from -1 by 4 and -6)
+// and ends in column 9, its end's truncated column: column 10 stays blue.
 TEST_F(OpenGlDisplayTest, AHalfClearLineBlendsEachPixelOnce)
 {
     Background(Rect(0, 30, 30, 20), kBlue);
     Screen().DrawLine(4, 35, 10, 36, Color::FromPacked(0x80FF0000, false), 0);
     Screen().DrawLine(20, 44, 20, 40, Color::FromPacked(0x80FF0000, false), 0);
+    Screen().DrawLine(4, 45, 9.5, 47.25, Color::FromPacked(0x80FF0000, false), 0);
     const std::pair<int, int> pixels[] = {{4, 35},  {5, 35},  {6, 35},  {7, 35},  {8, 36},  {9, 36},
-                                          {10, 36}, {20, 40}, {20, 41}, {20, 42}, {20, 43}, {20, 44}};
+                                          {10, 36}, {20, 40}, {20, 41}, {20, 42}, {20, 43}, {20, 44},
+                                          {4, 45},  {5, 45},  {6, 46},  {7, 46},  {8, 47},  {9, 47}};
     for (const auto& [x, y] : pixels) {
         EXPECT_TRUE(ShownNear(x, y, 0x80007F, 2));
     }
     EXPECT_EQ(Shown(11, 36), kBlue);
     EXPECT_EQ(Shown(20, 45), kBlue);
+    EXPECT_EQ(Shown(10, 47), kBlue);
 }
