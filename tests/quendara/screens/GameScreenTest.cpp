@@ -310,7 +310,7 @@ TEST_F(GameScreenTest, ALevelEndThatCannotBeSavedIsToldOncePerRunOfFailuresAndPl
     }
     script = [&] {
         AnswerTally();
-        AnswerInform();
+        AnswerInform(informed);
     };
     struct Case
     {

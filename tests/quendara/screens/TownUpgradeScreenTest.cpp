@@ -257,7 +257,7 @@ TEST_F(TownUpgradeScreenTest, APurchaseThatCannotBeSavedIsToldOncePerRunOfFailur
     bool risingWhileTold = false;
     script = [&] {
         const size_t before = informed.size();
-        AnswerInform();
+        AnswerInform(informed);
         if (informed.size() > before) {
             risingWhileTold = !BuildingsFactory::Instance()->GetById(0)->IsEmpty();
         }
