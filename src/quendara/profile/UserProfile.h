@@ -28,9 +28,9 @@ public:
     // when the write fails (the old file then stays). A failure is logged.
     bool SaveSlot(int slot);
     // On success the slot is the open one. A file that was read and is no profile is set aside beside it
-    // ("<file>.corrupt", numbered after the first; the newest three kept) and the slot forgotten, as a missing file's
-    // is (for the open slot the record becomes an empty profile); a file that cannot be read is kept and nothing
-    // changes.
+    // ("<file>.corrupt", numbered after the first; the oldest and the newest two kept) and the slot
+    // forgotten, as a missing file's is (for the open slot the record becomes an empty profile); a file
+    // that cannot be read is kept and nothing changes.
     bool LoadSlot(int slot);
     // The slot is forgotten (for the open slot the record becomes an empty profile), then its file is
     // deleted; true only when the file was deleted.

@@ -3,12 +3,18 @@
 #include "app/TolmAppBase.h"
 #include "bricks/BrickHelper.h"
 #include "graphics/Font.h"
+#include "graphics/FontData.h"
 #include "graphics/Graphics.h"
+#include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
 #include "profile/UserProfile.h"
 #include "resources/ResourceLookups.h"
 #include "town/BaseTownBuilding.h"
 #include "town/BuildingsFactory.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -22,6 +28,29 @@ constexpr int kIconX = 60;
 constexpr int kLabelX = 110;
 constexpr int kNumberX = 230;
 constexpr int kRowText = 22;
+
+// The title plate's inner field in the panel's picture runs from x 27 to 273 around the panel's centre,
+// its ends rounded with a radius of 11. A name keeps 6 pixels from either end, clear of the rounding; its
+// outline and shadow reach up to 4 pixels beyond the letters' advances.
+constexpr int kTitleFieldWidth = 246;
+constexpr int kTitleMargin = 6;
+constexpr int kTitleOutlineReach = 4;
+constexpr int kTitleRoom = kTitleFieldWidth - 2 * (kTitleMargin + kTitleOutlineReach);
+// The baseline of the title at the font's first size.
+constexpr int kTitleBaseline = 50;
+
+// The sizes a font is drawn at without rescaling its letters, largest first.
+std::vector<int> DrawnSizes(Tolm::ImageFont& font)
+{
+    std::vector<int> sizes;
+    for (const Tolm::FontDataLayer& layer : font.fontData->layers) {
+        if (layer.pointSize > 0 && std::find(sizes.begin(), sizes.end(), layer.pointSize) == sizes.end()) {
+            sizes.push_back(layer.pointSize);
+        }
+    }
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    return sizes;
+}
 
 void DrawCentred(Tolm::Graphics& g, const std::string& text, int centreX, int y)
 {
@@ -45,6 +74,8 @@ BuildingHint::BuildingHint(int newX, int newY, int id) : BuildingHint()
     SetPosition(newX, newY);
     SetBuilding(id);
 }
+
+BuildingHint::~BuildingHint() = default;
 
 int BuildingHint::GetWidth() const
 {
@@ -93,6 +124,33 @@ void BuildingHint::Load()
         bonusName = GetBrickKindName(building->GetBonusBrickType());
     }
     built = UserProfile::IsBuildingBuilt(buildingId);
+    FitTitle();
+}
+
+// A long name ("Standing Stones", "Dwarven Mine") at the title's first size runs over the plate's rounded
+// ends: it takes the largest size the font's letters were drawn at that it fits in, never letters
+// stretched to an in-between size, which would blur them.
+void BuildingHint::FitTitle()
+{
+    titleFont.reset();
+    titleBaseline = kTitleBaseline;
+    Tolm::Font* shared = GetFontById("FONT_WINDOW_TITLE");
+    if (!shared) {
+        return;
+    }
+    titleFont = shared->Clone();
+    auto* font = dynamic_cast<Tolm::ImageFont*>(titleFont.get());
+    if (!font || titleFont->StringWidth(description) <= kTitleRoom) {
+        return;
+    }
+    const int firstAscent = titleFont->GetAscent();
+    for (int size : DrawnSizes(*font)) {
+        font->SetPointSize(size);
+        if (font->StringWidth(description) <= kTitleRoom) {
+            break;
+        }
+    }
+    titleBaseline = kTitleBaseline - (firstAscent - titleFont->GetAscent()) / 2;
 }
 
 void BuildingHint::UpdateFadeTarget()
@@ -133,8 +191,10 @@ void BuildingHint::Draw(Tolm::Graphics& g)
     }
     g.DrawImage(panel, 0, 0);
     g.SetColor(Tolm::Color::White);
-    g.SetFont(GetFontById("FONT_WINDOW_TITLE"));
-    DrawCentred(g, description, centre, 50);
+    if (titleFont) {
+        g.SetFont(titleFont.get());
+        DrawCentred(g, description, centre, titleBaseline);
+    }
     g.SetFont(GetFontById("FONT_WINDOW_TEXT"));
     g.SetColor(kHeading);
     g.DrawString(Tolm::GetLocalizedText("lab_cost"), kLabelX, 85);

@@ -6,9 +6,11 @@
 
 #include "core/LiveValue.h"
 
+#include <memory>
 #include <string>
 
 namespace Tolm {
+class Font;
 class Graphics;
 class Image;
 } // namespace Tolm
@@ -20,6 +22,7 @@ public:
     BuildingHint();
     // At (x, y), showing the building.
     BuildingHint(int x, int y, int buildingId);
+    ~BuildingHint();
 
     // Nothing when it shows that building already (a purchase reloads with Load);
     // a negative id shows none.
@@ -56,8 +59,13 @@ public:
     std::string bonusName;
     bool built = false;
     LiveValue fade;
+    // The name on the title plate: the window title font at the largest of its sizes that keeps the name
+    // inside the plate (null without the font), and its baseline, which keeps every size centred on the plate.
+    std::unique_ptr<Tolm::Font> titleFont;
+    int titleBaseline = 0;
 
 private:
+    void FitTitle();
     // The player has less of one of the three than the building costs.
     bool IsShort() const;
     void DrawCostRow(Tolm::Graphics& g, Tolm::Image* icon, int top, const char* label, int cost, int owned);

@@ -205,11 +205,12 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
 }
 
 constexpr std::string_view kAsideMark = ".corrupt";
-// The damaged copies kept of one file. A damage that comes back at every start (a failing disk, a sync
-// tool that writes a bad copy) sets a copy aside each time, each holding what was played since the one
-// before: the newest three still hold the last sessions, for the player or a tool to bring back, and the
+// The damaged copies kept of one file: the oldest and the newest two. A damage that comes back at every
+// start (a failing disk, a sync tool that writes a bad copy) sets a copy aside each time. The first holds
+// the profile played for months; each later one only what was played since the start before. The oldest
+// is kept for that, the newest two for the last sessions, for the player or a tool to bring back, and the
 // folder stops growing.
-constexpr size_t kKeptAside = 3;
+constexpr size_t kNewestKeptAside = 2;
 
 // Copy 1 is "<file>.corrupt", copy n "<file>.corrupt.<n>".
 std::string AsideName(const std::string& path, int number)
@@ -426,7 +427,7 @@ std::string SetFileAside(std::string_view name)
     }
     numbers.push_back(number);
     std::sort(numbers.begin(), numbers.end(), std::greater<>());
-    for (size_t i = kKeptAside; i < numbers.size(); ++i) {
+    for (size_t i = kNewestKeptAside; i + 1 < numbers.size(); ++i) {
         unlink(AsideName(path, numbers[i]).c_str());
     }
     return AsideName(path, number);

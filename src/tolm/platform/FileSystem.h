@@ -72,9 +72,9 @@ bool WriteFileAtomically(std::string_view name, const void* data, size_t size);
 void RemoveStaleTemporaryFiles(std::string_view name);
 // Moves a damaged file out of the way under a name beside it that nothing holds yet: "<name>.corrupt"
 // for the first, then "<name>.corrupt.<n>", n one above the highest so far, so that no damaged copy
-// replaces another and the newest has the highest number. The newest three copies stay; older ones are
-// deleted. A link is followed: its target is moved, and the next write through the link makes the file
-// anew. The name the file now has; empty when it could not be moved.
+// replaces another and the newest has the highest number. The oldest copy (the lowest number) and the
+// newest two stay; those between are deleted. A link is followed: its target is moved, and the next
+// write through the link makes the file anew. The name the file now has; empty when it could not be moved.
 std::string SetFileAside(std::string_view name);
 // A write past the process's file-size limit then fails with EFBIG, as a full disk fails it, instead
 // of ending the process by SIGXFSZ. Process-wide; the program sets it once at start.

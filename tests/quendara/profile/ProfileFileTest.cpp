@@ -232,17 +232,31 @@ TEST_F(ProfileFileTest, DamagedSlotsSetAsideAgainKeepEveryCopy)
     EXPECT_EQ(FolderListing(), "slot1.profile.corrupt slot1.profile.corrupt.2");
 }
 
-// Twenty starts that each find slot 1 damaged leave its newest three copies, not twenty.
-TEST_F(ProfileFileTest, TwentyDamagedStartsLeaveTheNewestThreeCopiesOfTheSlot)
+// Twenty starts that each find slot 1 damaged (a sync tool that puts a bad copy back), after each of which the
+// player makes a new profile there, keep the first copy, made from the long-played profile, and the newest
+// two, not twenty; the profile made after the last start and the other player's slot stay as they were.
+TEST_F(ProfileFileTest, TwentyDamagedStartsKeepTheFirstCopyAndTheNewestTwo)
 {
+    const std::string longPlayed = RecordBytes::WithInt32(Anna(), 32, 90000).substr(0, 943);
+    PutSlot(2, Named("BEN"));
     for (int start = 1; start <= 20; ++start) {
-        PutSlot(1, Anna().substr(0, size_t(start)));
+        PutSlot(1, start == 1 ? longPlayed : Anna().substr(0, size_t(start)));
         Remember(1);
-        EXPECT_EQ(Open()->GetActiveSlot(), -1);
+        UserProfile* profile = Open();
+        EXPECT_EQ(profile->GetActiveSlot(), 2) << "the first slot that loads";
+        ASSERT_TRUE(profile->CreateProfile("NEW" + std::to_string(start)));
+        ASSERT_TRUE(profile->SaveNewProfile(1));
         Close();
     }
-    EXPECT_EQ(FolderListing(), "slot1.profile.corrupt.18 slot1.profile.corrupt.19 slot1.profile.corrupt.20");
+    EXPECT_EQ(FolderListing(), "slot1.profile slot1.profile.corrupt slot1.profile.corrupt.19 "
+                               "slot1.profile.corrupt.20 slot2.profile");
+    EXPECT_TRUE(temp.Read("data/profiles/slot1.profile.corrupt") == longPlayed) << "the long-played profile's copy";
+    EXPECT_EQ(temp.Read("data/profiles/slot1.profile.corrupt.19"), Anna().substr(0, 19));
     EXPECT_EQ(temp.Read("data/profiles/slot1.profile.corrupt.20"), Anna().substr(0, 20));
+    EXPECT_EQ(ReadSlot(2), Named("BEN"));
+    Remember(1);
+    ASSERT_EQ(Open()->GetActiveSlot(), 1);
+    EXPECT_EQ(UserProfile::GetProfileName(), "NEW20");
 }
 
 // A slot file that is a link (a synced folder's) stays a link: the save goes to its target, beside which

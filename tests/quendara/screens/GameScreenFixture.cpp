@@ -9,7 +9,6 @@
 #include "support/HintKeys.h"
 #include "widgets/WidgetManager.h"
 #include "windows/HintWindow.h"
-#include "windows/InformWindow.h"
 
 #include <filesystem>
 #include <sstream>
@@ -104,16 +103,6 @@ int GameScreenFixture::HintKind(const HintWindow& hint)
         }
     }
     return -1;
-}
-
-void GameScreenFixture::AnswerInform()
-{
-    for (Tolm::Widget* widget : Tolm::gTolmApp->widgetManager->GetChildren()) {
-        if (auto* inform = dynamic_cast<InformWindow*>(widget); inform && inform->result == inform->kNoResult) {
-            informed.push_back(inform->text);
-            inform->result = 0;
-        }
-    }
 }
 
 void GameScreenFixture::BlockSaves(bool blocked)

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "quendara/board/LiveBoardFixture.h"
 #include "resources/ResourceLookups.h"
+#include "support/InformAnswers.h"
 
 #include <functional>
 #include <memory>
@@ -64,8 +65,6 @@ protected:
     // The profile's level becomes `level` (levels past the archive's come from the test's folder).
     static void GoToLevel(int level);
 
-    // Notes the text of an inform window shown since the last call in `informed`, and answers it.
-    void AnswerInform();
     // Opens the profile (named PLAYER, when it has no name) in slot 0 and, blocked, puts a folder where its file goes:
     // every save of it fails, as on a full disk, and for root too. Unblocked, the folder goes and saves work again.
     void BlockSaves(bool blocked);
@@ -74,6 +73,7 @@ protected:
 
     // Runs at every update of the application, inside windows too.
     std::function<void()> script;
+    // The texts of the inform windows shown, each answered with OK by AnswerInform.
     std::vector<std::string> informed;
     std::vector<std::string> notes;
     GameStateManager states;

@@ -303,13 +303,14 @@ TEST_F(GameScreenTest, WithTheTownCompleteTheNextLevelFollowsTheTally)
 TEST_F(GameScreenTest, ALevelEndThatCannotBeSavedIsToldOncePerRunOfFailuresAndPlayGoesOn)
 {
     const std::vector<std::string> told = {
-        "Your progress could not be saved. Please check that the disk has free space and try again."};
+        "Your progress could not be saved. Please check that the disk has free space and that the save folder "
+        "is writable."};
     for (int id = 0; id < 30; ++id) {
         UserProfile::SetBuildingBuilt(id);
     }
     script = [&] {
         AnswerTally();
-        AnswerInform();
+        AnswerInform(informed);
     };
     struct Case
     {

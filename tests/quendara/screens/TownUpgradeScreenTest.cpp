@@ -252,11 +252,12 @@ TEST_F(TownUpgradeScreenTest, APurchaseThatCannotBeSavedIsToldOncePerRunOfFailur
 {
     EnterWith(0, 10000, 10000, 10000);
     const std::string told =
-        "Your progress could not be saved. Please check that the disk has free space and try again.";
+        "Your progress could not be saved. Please check that the disk has free space and that the save folder "
+        "is writable.";
     bool risingWhileTold = false;
     script = [&] {
         const size_t before = informed.size();
-        AnswerInform();
+        AnswerInform(informed);
         if (informed.size() > before) {
             risingWhileTold = !BuildingsFactory::Instance()->GetById(0)->IsEmpty();
         }

@@ -14,12 +14,12 @@
 #include "resources/ResourceLookups.h"
 #include "support/CountedCallback.h"
 #include "support/DrawLog.h"
+#include "support/InformAnswers.h"
 #include "support/WorkingFolder.h"
 #include "town/BaseTownBuilding.h"
 #include "town/BuildingsFactory.h"
 #include "town/Town.h"
 #include "windows/ConfirmWindow.h"
-#include "windows/InformWindow.h"
 #include "windows/ProfileWidgets.h"
 
 #include <filesystem>
@@ -115,18 +115,8 @@ protected:
         }
     }
 
-    // The texts of the inform windows shown meanwhile, each answered with OK.
+    // The texts of the inform windows shown meanwhile, each answered with OK by AnswerInform.
     std::vector<std::string> informed;
-    // Answers an inform window that has appeared since the last update.
-    void AnswerInform()
-    {
-        for (Tolm::Widget* widget : app->widgetManager->GetChildren()) {
-            if (auto* inform = dynamic_cast<InformWindow*>(widget); inform && inform->result == inform->kNoResult) {
-                informed.push_back(inform->text);
-                inform->result = 0;
-            }
-        }
-    }
 
     ProfileFolder temp{*app};
 };
@@ -232,7 +222,7 @@ TEST_F(ProfileWindowsTest, TheProfileWindowRefusesToCloseWithoutAProfile)
             Key(27);
         } else if (step == 3 || step == 4 + kEffectUpdates) {
             visibleAt.push_back(window->visible);
-            AnswerInform();
+            AnswerInform(informed);
         } else if (step == 3 + kEffectUpdates) {
             visibleAt.push_back(window->visible);
             Click(400, kCloseY);
@@ -330,7 +320,7 @@ TEST_F(ProfileWindowsTest, ANewProfileFromARowThatCannotBeSavedIsToldOfAndLeaves
     std::string rowName = "(not read)";
     int openAfterFailure = -2;
     int result = Show(window, [&](int step) {
-        AnswerInform();
+        AnswerInform(informed);
         AskForNewProfileFromRow(step, 3);
         if (step == 10 + 2 * kEffectUpdates) {
             rowName = window->slots[3]->name;
@@ -366,7 +356,7 @@ TEST_F(ProfileWindowsTest, ANewProfileWhileTheOpenOneCannotBeSavedIsToldOfAndMad
     ProfileWindow* window = ProfileWindow::Instance();
     std::string rowName = "(not read)";
     int result = Show(window, [&](int step) {
-        AnswerInform();
+        AnswerInform(informed);
         AskForNewProfileFromRow(step, 3);
         if (step == 10 + 2 * kEffectUpdates) {
             rowName = window->slots[3]->name;
@@ -590,7 +580,7 @@ TEST_F(ProfileWindowsTest, TheListenerTellsOfAProfileThatCouldNotBeSaved)
             Type("ann");
             Key(13);
         } else if (update - start > 4) {
-            AnswerInform();
+            AnswerInform(informed);
         }
     };
     app->Frames(8);

@@ -193,10 +193,11 @@ TEST_F(FileSystemTest, FilesSetAsideKeepEveryEarlierCopyAndFollowLinks)
     EXPECT_TRUE(fs::is_symlink(temp.Path() + "link")) << "the link stays, to name the file made anew";
 }
 
-// A file damaged again and again (a failing disk, a sync tool that writes a bad copy) leaves only its newest
-// three copies, the newest under the highest number; a number is never given twice, gaps or not, and names
-// that are no copy of that file stay.
-TEST_F(FileSystemTest, FilesSetAsideKeepTheirNewestThreeCopies)
+// A file damaged again and again (a failing disk, a sync tool that writes a bad copy) leaves its oldest copy,
+// made from the long-played file, and its newest two, the newest under the highest number; a number is never
+// given twice, gaps or not, and names that are no copy of that file stay. The oldest is the lowest number
+// left, also when the player has deleted copy 1.
+TEST_F(FileSystemTest, FilesSetAsideKeepTheirOldestAndNewestTwoCopies)
 {
     namespace fs = std::filesystem;
     const auto listing = [&] {
@@ -212,9 +213,10 @@ TEST_F(FileSystemTest, FilesSetAsideKeepTheirNewestThreeCopies)
         EXPECT_EQ(SetFileAside(temp.Path() + "slots/slot.profile"),
                   temp.Path() + "slots/slot.profile.corrupt" + (start == 1 ? "" : "." + std::to_string(start)));
     }
-    EXPECT_EQ(listing(), (std::vector<std::string>{"slot.profile.corrupt.18", "slot.profile.corrupt.19",
-                                                   "slot.profile.corrupt.20"}));
-    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.18"), "damage 18");
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"slot.profile.corrupt", "slot.profile.corrupt.19", "slot.profile.corrupt.20"}));
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt"), "damage 1");
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.19"), "damage 19");
     EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.20"), "damage 20");
 
     fs::remove_all(temp.Path() + "slots");
@@ -224,14 +226,26 @@ TEST_F(FileSystemTest, FilesSetAsideKeepTheirNewestThreeCopies)
     }
     temp.Write("slots/slot.profile", "eighth");
     EXPECT_EQ(SetFileAside(temp.Path() + "slots/slot.profile"), temp.Path() + "slots/slot.profile.corrupt.8");
-    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt"), "slot.profile.corrupt") << "one of the newest three";
+    EXPECT_TRUE(fs::exists(temp.Path() + "slots/slot.profile.corrupt.7")) << "one of the newest two";
     temp.Write("slots/slot.profile", "ninth");
     EXPECT_EQ(SetFileAside(temp.Path() + "slots/slot.profile"), temp.Path() + "slots/slot.profile.corrupt.9");
     EXPECT_EQ(listing(),
-              (std::vector<std::string>{"slot.profile.corrupt.07", "slot.profile.corrupt.7", "slot.profile.corrupt.8",
+              (std::vector<std::string>{"slot.profile.corrupt", "slot.profile.corrupt.07", "slot.profile.corrupt.8",
                                         "slot.profile.corrupt.9", "slot.profile.corrupt.x", "slot.profile.corrupted",
                                         "slot1.profile.corrupt"}));
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt"), "slot.profile.corrupt");
     EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.9"), "ninth");
+
+    fs::remove(temp.Path() + "slots/slot.profile.corrupt");
+    for (const char* damage : {"tenth", "eleventh"}) {
+        temp.Write("slots/slot.profile", damage);
+        SetFileAside(temp.Path() + "slots/slot.profile");
+    }
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"slot.profile.corrupt.07", "slot.profile.corrupt.10", "slot.profile.corrupt.11",
+                                        "slot.profile.corrupt.8", "slot.profile.corrupt.x", "slot.profile.corrupted",
+                                        "slot1.profile.corrupt"}));
+    EXPECT_EQ(temp.Read("slots/slot.profile.corrupt.8"), "eighth");
 }
 
 TEST_F(FileSystemTest, MappedFileShowsTheWholeFile)
