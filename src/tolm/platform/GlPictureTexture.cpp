@@ -1,5 +1,6 @@
 #include "platform/GlPictureTexture.h"
 
+#include "platform/GlFunctionLoader.h"
 #include "platform/PixelTraffic.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -22,20 +23,7 @@ namespace Platform {
 
 struct GlPictureFunctions
 {
-#define PLATFORM_GL_PICTURE_MEMBER(name) decltype(&::name) name = nullptr;
-    PLATFORM_GL_PICTURE_FUNCTIONS(PLATFORM_GL_PICTURE_MEMBER)
-#undef PLATFORM_GL_PICTURE_MEMBER
-
-    bool Load(GlContext& context)
-    {
-        bool complete = true;
-#define PLATFORM_GL_PICTURE_LOAD(name)                                                                                 \
-    name = reinterpret_cast<decltype(name)>(context.ProcAddress(#name));                                               \
-    complete = complete && name != nullptr;
-        PLATFORM_GL_PICTURE_FUNCTIONS(PLATFORM_GL_PICTURE_LOAD)
-#undef PLATFORM_GL_PICTURE_LOAD
-        return complete;
-    }
+    PLATFORM_GL_FUNCTION_TABLE(PLATFORM_GL_PICTURE_FUNCTIONS)
 };
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/GlPresenter.h"
 
 #include "platform/DesktopWindow.h"
+#include "platform/GlFunctionLoader.h"
 #include "platform/GlPictureTexture.h"
 #include "platform/GlProgram.h"
 #include "platform/WindowSurfacePresenter.h"
@@ -43,20 +44,7 @@ namespace Platform {
 
 struct GlFunctions
 {
-#define PLATFORM_GL_MEMBER(name) decltype(&::name) name = nullptr;
-    PLATFORM_GL_PRESENTER_FUNCTIONS(PLATFORM_GL_MEMBER)
-#undef PLATFORM_GL_MEMBER
-
-    bool Load()
-    {
-        bool complete = true;
-#define PLATFORM_GL_LOAD(name)                                                                                         \
-    name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress(#name));                                             \
-    complete = complete && name != nullptr;
-        PLATFORM_GL_PRESENTER_FUNCTIONS(PLATFORM_GL_LOAD)
-#undef PLATFORM_GL_LOAD
-        return complete;
-    }
+    PLATFORM_GL_FUNCTION_TABLE(PLATFORM_GL_PRESENTER_FUNCTIONS)
 };
 
 namespace {
@@ -129,7 +117,7 @@ GlPresenter::~GlPresenter()
 
 bool GlPresenter::SetUp()
 {
-    if (SDL_GL_MakeCurrent(window, context) != 0 || !gl->Load()) {
+    if (SDL_GL_MakeCurrent(window, context) != 0 || !gl->Load(*this)) {
         return false;
     }
     program = LinkProgram(*gl, kVertexShader, kFragmentShader);
