@@ -111,6 +111,10 @@ GlPresenter::~GlPresenter()
         pictureTexture.reset();
         gl->glDeleteVertexArrays(1, &vertexArray);
         gl->glDeleteProgram(program);
+    } else if (pictureTexture) {
+        // Its texture goes with the context below; deleted now, the call would reach no context, or another.
+        pictureTexture->Abandon();
+        pictureTexture.reset();
     }
     SDL_GL_DeleteContext(context);
 }
@@ -171,7 +175,10 @@ bool GlPresenter::Present(const PresentedPicture& picture, const ScreenRect& are
     gl->glBindVertexArray(vertexArray);
     gl->glActiveTexture(GL_TEXTURE0);
     CopyArea(picture, area);
-    pictureTexture->Upload(picture, area);
+    if (uint32_t failure = pictureTexture->Upload(picture, area); failure != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(failure) + " in the picture's upload";
+        return false;
+    }
     // Whole multiples stay crisp; other sizes are smoothed.
     bool wholeMultiple = destination.width % area.width == 0 && destination.height % area.height == 0 &&
                          destination.width / area.width == destination.height / area.height;
