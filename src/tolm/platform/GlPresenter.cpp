@@ -140,7 +140,9 @@ bool GlPresenter::SetUp()
     gl->glDisable(GL_BLEND);
     // A software renderer would draw the quad on the processor, on threads of its own, and then copy the
     // result to the window all the same: the window surface copies the picture straight there.
-    if (IsSoftwareRenderer(reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER)))) {
+    const char* rendererName = reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER));
+    renderer = rendererName ? rendererName : "";
+    if (IsSoftwareRenderer(renderer.c_str())) {
         windowSurface = std::make_unique<WindowSurfacePresenter>(window);
     }
     return gl->glGetError() == GL_NO_ERROR;
