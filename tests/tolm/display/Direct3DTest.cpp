@@ -269,7 +269,7 @@ TEST_F(Direct3DDisplayTest, AnOpaqueSurfaceBlitIsADirectDrawBlitIntoTheScene)
     EXPECT_EQ(screenshot[11 * 800 + 11] & 0xFFFFFF, 0x00FF00u);
 }
 
-TEST_F(Direct3DDisplayTest, AFailedDrawIsRecordedAndTheNextPresentDropsTo2D)
+TEST_F(Direct3DDisplayTest, AFailedDrawIsRecordedAndTheNextPresentDropsTo2DWhichTheLogSays)
 {
     Tolm::MemoryImage picture;
     picture.Create(8, 8);
@@ -280,6 +280,13 @@ TEST_F(Direct3DDisplayTest, AFailedDrawIsRecordedAndTheNextPresentDropsTo2D)
     EXPECT_TRUE(Tolm::D3DState().failedDuringRun);
     EXPECT_FALSE(display->Redraw(nullptr));
     EXPECT_FALSE(display->Is3DMode());
+    // The display made again in 2D says why in the log.
+    output.lines.clear();
+    ASSERT_EQ(display->Init(window->Handle(), true), Tolm::kResultOk) << display->errorText;
+    EXPECT_TRUE(
+        output.lines.ends_with("Display: drawing in 2D in a window, without OpenGL, shown through the window's "
+                               "surface; because a 3D draw failed: DrawPrimitive (Tri) 1: DDERR_SURFACELOST.\n"))
+        << output.lines;
 }
 
 TEST_F(Direct3DDisplayTest, UntexturedDrawsAndTheirStepNames)
