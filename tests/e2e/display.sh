@@ -4,7 +4,7 @@
 # window exactly as the frame's pixels quantised to the desktop's depth (5-6-5 on the 16-bit desktop,
 # every bit on the 24-bit one); Alt+Enter goes full screen,
 # where the 800 x 600 picture fills the 1024 x 768 desktop with the same colours, and Alt+Enter comes
-# back to the window.
+# back to the window. The log says at each step that the game draws in 2D, and why.
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 program=$1
@@ -121,3 +121,11 @@ bad=$(mismatched_rows $((X + 20)) "$Y" 100) || true
 
 kill -TERM "${pids[0]}"
 wait_for_exit "${pids[0]}" || fail "exit code $? after the quit request"
+
+# The log's line on the display at start and after each switch: 2D as the stored setting asks, in a
+# window, full screen and in a window again (a display restarted on the way says the same again).
+shown=$(grep '^Display: ' "$work/run.log" | uniq | sed -E 's/, OpenGL renderer "[^"]*"|, without OpenGL//')
+expected="Display: drawing in 2D in a window, shown through the window's surface; because the saved setting Is3D is 0.
+Display: drawing in 2D full screen, shown through the window's surface; because the saved setting Is3D is 0.
+Display: drawing in 2D in a window, shown through the window's surface; because the saved setting Is3D is 0."
+[ "$shown" = "$expected" ] || fail "depth $depth: the log's lines on the display: $shown"

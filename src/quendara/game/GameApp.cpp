@@ -94,7 +94,7 @@ void GameApp::Init()
         RecreateSoundSystem();
     }
     if (GetBoolProperty("force3d", false)) {
-        SetAcceleration3D(true, true);
+        SetAcceleration3D(true, true, {Tolm::DisplayReason::Kind::Forced, ""});
     }
     LoadFirstResources();
     widgetManager->AddWidget(CustomCursor::Instance());

@@ -12,6 +12,7 @@
 #include "core/StringUtils.h"
 #include "core/VectorMath.h"
 #include "diagnostics/CrashHost.h"
+#include "display/DisplayChoice.h"
 #include "display/DisplayHost.h"
 #include "graphics/SharedImage.h"
 #include "platform/SettingsStore.h"
@@ -274,6 +275,8 @@ public:
     int InitDisplay();
     void AfterDisplayInit();
     void SetAcceleration3D(bool on, bool reinit);
+    // The same, with what asked for the change, for the log's line on the display.
+    void SetAcceleration3D(bool on, bool reinit, const DisplayReason& why);
     // Whether the display draws in 3D.
     bool Is3DMode() const override;
     void SetCursor(int number) override;

@@ -464,7 +464,7 @@ void TolmAppBase::PresentScreen(const Rect* rect)
                     windowedUnavailable = true;
                 }
             } else if (result == kResult3DFailed) {
-                SetAcceleration3D(false, true);
+                SetAcceleration3D(false, true, {DisplayReason::Kind::StartFailed, display->errorText});
             } else if (result == kResultOk) {
                 ReInitImages();
                 widgetManager->screenImage = display->GetScreenImage();

@@ -136,6 +136,7 @@ void TolmAppBase::MakeWindow()
             }
             run3DTest = run3DTest || stored3D;
             display->is3D = stored3D;
+            display->reason = {DisplayReason::Kind::StoredChoice, ""};
         }
     }
     int result = InitDisplay();
@@ -154,12 +155,14 @@ void TolmAppBase::MakeWindow()
         fullScreenUnavailable = true;
         SwitchScreenModeTo(true);
     } else if (result == kResult3DFailed) {
-        SetAcceleration3D(false, true);
+        SetAcceleration3D(false, true, {DisplayReason::Kind::StartFailed, display->errorText});
     } else if (result != kResultOk) {
         if (!display->is3D) {
             ReportFatalDisplayError(result);
         }
-        SetAcceleration3D(false, true);
+        SetAcceleration3D(
+            false, true,
+            {DisplayReason::Kind::StartFailed, DDInterface::ResultName(result) + " " + display->errorText});
     } else {
         FinishWindow();
     }
@@ -234,18 +237,24 @@ bool TolmAppBase::Is3DMode() const
 
 void TolmAppBase::SetAcceleration3D(bool on, bool reinit)
 {
+    SetAcceleration3D(on, reinit, {DisplayReason::Kind::Switched, ""});
+}
+
+void TolmAppBase::SetAcceleration3D(bool on, bool reinit, const DisplayReason& why)
+{
     if (display->is3D == on) {
         return;
     }
     acceleration3DChanged = true;
     display->is3D = on;
+    display->reason = why;
     if (!reinit) {
         return;
     }
     int result = InitDisplay();
     if (result != kResultOk) {
         if (on) {
-            SetAcceleration3D(false, true);
+            SetAcceleration3D(false, true, {DisplayReason::Kind::StartFailed, display->errorText});
         } else {
             ReportFatalDisplayError(result);
         }

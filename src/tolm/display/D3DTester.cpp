@@ -420,19 +420,53 @@ void D3DTester::WriteResult()
 
 bool D3DTester::FileListsCard(const char* file, const std::string& cardDescription)
 {
+    return ListedEntry(file, cardDescription).has_value();
+}
+
+std::optional<std::string> D3DTester::ListedEntry(const char* file, const std::string& cardDescription)
+{
     FILE* list = std::fopen(file, "r");
     if (!list) {
-        return false;
+        return std::nullopt;
     }
     std::string card = Lowered(cardDescription);
-    bool listed = false;
+    std::optional<std::string> listed;
     char line[kListLineRoom + 1];
     while (!listed && std::fgets(line, sizeof(line), list)) {
-        std::string entry = Lowered(Trimmed(line));
-        listed = !entry.empty() && card.find(entry) != std::string::npos;
+        std::string entry = Trimmed(line);
+        if (!entry.empty() && card.find(Lowered(entry)) != std::string::npos) {
+            listed = entry;
+        }
     }
     std::fclose(list);
     return listed;
+}
+
+DisplayReason D3DTester::Outcome() const
+{
+    using Kind = DisplayReason::Kind;
+    if (!failureReason.empty()) {
+        return {Kind::TestFailed, failureReason};
+    }
+    bool refused = warning.rfind("Unsupported video card: ", 0) == 0 && !description.empty();
+    if (refused) {
+        if (std::optional<std::string> entry = ListedEntry("vhwb.dat", description)) {
+            return {Kind::ListedInVhwb, *entry};
+        }
+        if (FILE* accepted = std::fopen("vhw.dat", "r")) {
+            std::fclose(accepted);
+            return {Kind::NotListedInVhw, ""};
+        }
+        return {Kind::OldDriver, ""};
+    }
+    if (!warning.empty()) {
+        return {Kind::TestWarned, warning};
+    }
+    if (FILE* refusedList = std::fopen("vhwb.dat", "r")) {
+        std::fclose(refusedList);
+        return {Kind::TestPassedNotListed, ""};
+    }
+    return {Kind::TestPassedWithoutList, ""};
 }
 
 bool D3DTester::IsCardSupported(const std::string& cardDescription)

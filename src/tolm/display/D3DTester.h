@@ -5,11 +5,13 @@
 // keyed to the adapter and the game's memory needs, so the test runs again only when something changed.
 #pragma once
 
+#include "display/DisplayChoice.h"
 #include "platform/Direct3D.h"
 #include "platform/Library.h"
 #include "platform/SettingsStore.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,12 +59,17 @@ public:
     bool IsCardSupported(const std::string& cardDescription);
     // Whether a line of the list file occurs in the description, ignoring case.
     static bool FileListsCard(const char* file, const std::string& cardDescription);
+    // The first such line, trimmed.
+    static std::optional<std::string> ListedEntry(const char* file, const std::string& cardDescription);
     static void Require(Platform::HRESULT result, const std::string& step);
     void ReleaseInterfaces();
     // Neither a failure nor a warning: the display may turn 3D on by itself.
     bool Recommends3D() const { return failureReason.empty() && warning.empty(); }
     // A new outcome with a problem takes back the player's stored 3D choice, so that it is made again.
     bool DiscardsStored3DChoice() const { return freshResult && !Recommends3D(); }
+    // What the outcome says of 3D, for the log: the card lists are looked at again to tell which of them
+    // refused the card, as a kept outcome does not say.
+    DisplayReason Outcome() const;
 
     std::string failureReason;
     std::string warning;

@@ -9,6 +9,7 @@
 #include "display/D3DTester.h"
 #include "display/DDImage.h"
 #include "display/DisplayHost.h"
+#include "platform/DebugOutput.h"
 #include "platform/Window.h"
 
 #include <bit>
@@ -132,6 +133,7 @@ int DDInterface::Init(WindowHandle newWindow, bool inWindow)
         return kResult3DFailed;
     }
     initialised = true;
+    Platform::DebugOutput(DescribeShown());
     if (app) {
         app->DisplayInitHook();
     }
@@ -498,6 +500,7 @@ bool DDInterface::Redraw(const Rect* rect)
         if (!D3DState().errorText.empty()) {
             presenting = false;
             is3D = false;
+            reason = {DisplayReason::Kind::DrawFailed, D3DState().errorText};
             return false;
         }
         if (d3d->SceneOpen()) {
@@ -536,7 +539,24 @@ bool DDInterface::RunCapabilityTest(WindowHandle testWindow)
     if (!tester->failureReason.empty() || tester->DiscardsStored3DChoice()) {
         is3D = false;
     }
+    // A stored choice that the outcome leaves alone stays the reason.
+    if (app->AutoEnables3D() || !tester->failureReason.empty() || tester->DiscardsStored3DChoice()) {
+        reason = tester->Outcome();
+    }
     return true;
+}
+
+std::string DDInterface::DescribeShown() const
+{
+    ShownDisplay shown;
+    shown.is3D = is3D;
+    shown.windowed = windowed;
+    Platform::Window* shownOn = Platform::Window::FromHandle(window);
+    if (Platform::ScreenPresenter* presenter = shownOn ? shownOn->Presenter() : nullptr) {
+        shown.renderer = presenter->Renderer();
+        shown.openGlQuad = presenter->UsesOpenGL();
+    }
+    return DisplayLine(shown, reason);
 }
 
 void DDInterface::ReleaseAll()

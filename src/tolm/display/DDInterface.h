@@ -12,6 +12,7 @@
 #include "core/CriticalSection.h"
 #include "core/Rect.h"
 #include "core/VectorMath.h"
+#include "display/DisplayChoice.h"
 #include "display/NativeDisplay.h"
 #include "display/SaturationTable.h"
 #include "graphics/MemoryImageDisplay.h"
@@ -72,6 +73,8 @@ public:
     void RemoveImage(DDImage* image);
     // True when the capability test ran now.
     bool RunCapabilityTest(Platform::WindowHandle window);
+    // The log's line on the display as it is now.
+    std::string DescribeShown() const;
     // Releases everything Init made; the window may go afterwards.
     void ReleaseAll();
     // True when it changed; null stops the software cursor.
@@ -97,6 +100,8 @@ public:
     std::unique_ptr<D3DTester> tester;
     // Read by images on the loading thread.
     std::atomic<bool> is3D{false};
+    // What set is3D as it is, for the log's line on each display made.
+    DisplayReason reason;
     CriticalSection& displayLock = MemoryImageRegistry::Instance().GetDisplayLock();
     // Read by the mouse-poll thread without the lock.
     std::atomic<bool> presenting{false};

@@ -1,5 +1,6 @@
 #include "platform/GlDevice.h"
 
+#include "platform/GlFunctionLoader.h"
 #include "platform/GlProgram.h"
 #include "platform/LinePixels.h"
 #include "platform/PixelTraffic.h"
@@ -67,20 +68,7 @@ namespace Platform {
 
 struct GlDeviceFunctions
 {
-#define PLATFORM_GL_DEVICE_MEMBER(name) decltype(&::name) name = nullptr;
-    PLATFORM_GL_DEVICE_FUNCTIONS(PLATFORM_GL_DEVICE_MEMBER)
-#undef PLATFORM_GL_DEVICE_MEMBER
-
-    bool Load(GlContext& context)
-    {
-        bool complete = true;
-#define PLATFORM_GL_DEVICE_LOAD(name)                                                                                  \
-    name = reinterpret_cast<decltype(name)>(context.ProcAddress(#name));                                               \
-    complete = complete && name != nullptr;
-        PLATFORM_GL_DEVICE_FUNCTIONS(PLATFORM_GL_DEVICE_LOAD)
-#undef PLATFORM_GL_DEVICE_LOAD
-        return complete;
-    }
+    PLATFORM_GL_FUNCTION_TABLE(PLATFORM_GL_DEVICE_FUNCTIONS)
 };
 
 namespace {

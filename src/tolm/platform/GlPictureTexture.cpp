@@ -1,5 +1,6 @@
 #include "platform/GlPictureTexture.h"
 
+#include "platform/GlFunctionLoader.h"
 #include "platform/PixelTraffic.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -15,6 +16,7 @@ namespace Platform {
     X(glBindTexture)                                                                                                   \
     X(glDeleteTextures)                                                                                                \
     X(glGenTextures)                                                                                                   \
+    X(glGetError)                                                                                                      \
     X(glPixelStorei)                                                                                                   \
     X(glTexImage2D)                                                                                                    \
     X(glTexParameteri)                                                                                                 \
@@ -22,20 +24,7 @@ namespace Platform {
 
 struct GlPictureFunctions
 {
-#define PLATFORM_GL_PICTURE_MEMBER(name) decltype(&::name) name = nullptr;
-    PLATFORM_GL_PICTURE_FUNCTIONS(PLATFORM_GL_PICTURE_MEMBER)
-#undef PLATFORM_GL_PICTURE_MEMBER
-
-    bool Load(GlContext& context)
-    {
-        bool complete = true;
-#define PLATFORM_GL_PICTURE_LOAD(name)                                                                                 \
-    name = reinterpret_cast<decltype(name)>(context.ProcAddress(#name));                                               \
-    complete = complete && name != nullptr;
-        PLATFORM_GL_PICTURE_FUNCTIONS(PLATFORM_GL_PICTURE_LOAD)
-#undef PLATFORM_GL_PICTURE_LOAD
-        return complete;
-    }
+    PLATFORM_GL_FUNCTION_TABLE(PLATFORM_GL_PICTURE_FUNCTIONS)
 };
 
 namespace {
@@ -124,7 +113,7 @@ bool GlPictureTexture::SetUp(GlContext& context)
     return true;
 }
 
-void GlPictureTexture::Upload(const PresentedPicture& picture, const ScreenRect& area)
+uint32_t GlPictureTexture::Upload(const PresentedPicture& picture, const ScreenRect& area)
 {
     TextureFormat wanted = TextureFormatOf(picture.layout);
     std::vector<uint32_t> converted;
@@ -144,6 +133,7 @@ void GlPictureTexture::Upload(const PresentedPicture& picture, const ScreenRect&
     gl->glBindTexture(GL_TEXTURE_2D, texture);
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / rowBytes);
+    sent.clear();
     if (area.width != width || area.height != height || wanted.stored != stored || wanted.format != format ||
         wanted.type != type) {
         width = area.width;
@@ -154,17 +144,36 @@ void GlPictureTexture::Upload(const PresentedPicture& picture, const ScreenRect&
         bytes = rowBytes;
         gl->glTexImage2D(GL_TEXTURE_2D, 0, stored, width, height, 0, format, type, rows);
         PixelTraffic::Note(PixelTraffic::Transfer::PictureUpload, int64_t(width) * height * bytes);
-        std::size_t packed = std::size_t(width) * std::size_t(bytes);
-        held.resize(packed * std::size_t(height));
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(held.data() + std::size_t(y) * packed, rows + std::size_t(y) * std::size_t(pitch), packed);
-        }
+        held.resize(std::size_t(width) * std::size_t(bytes) * std::size_t(height));
+        sent.push_back({0, height - 1, 0, std::size_t(width) * std::size_t(bytes)});
     } else {
         for (int top = 0; top < height; top += kBandRows) {
             SendBand(rows, pitch, top, std::min(kBandRows, height - top));
         }
     }
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The kept copy learns what the texture holds only once the card took it: a copy ahead of the texture
+    // would leave the area stale until its pixels changed again. After a failure nothing of the texture is
+    // known, and the next upload sends the whole area.
+    GLenum failure = gl->glGetError();
+    if (failure != GL_NO_ERROR) {
+        width = 0;
+        height = 0;
+        return failure;
+    }
+    std::size_t packed = std::size_t(width) * std::size_t(bytes);
+    for (const SentRectangle& rectangle : sent) {
+        for (int y = rectangle.firstRow; y <= rectangle.lastRow; ++y) {
+            std::memcpy(held.data() + std::size_t(y) * packed + rectangle.left,
+                        rows + std::size_t(y) * std::size_t(pitch) + rectangle.left, rectangle.right - rectangle.left);
+        }
+    }
+    return 0;
+}
+
+void GlPictureTexture::Abandon()
+{
+    texture = 0;
 }
 
 void GlPictureTexture::SendBand(const uint8_t* rows, int32_t pitch, int top, int count)
@@ -192,15 +201,12 @@ void GlPictureTexture::SendBand(const uint8_t* rows, int32_t pitch, int top, int
     // Whole pixels: a change may begin or end inside one.
     std::size_t left = first / std::size_t(bytes) * std::size_t(bytes);
     std::size_t right = (end + std::size_t(bytes) - 1) / std::size_t(bytes) * std::size_t(bytes);
-    for (int y = firstRow; y <= lastRow; ++y) {
-        std::memcpy(held.data() + std::size_t(y) * packed + left, rows + std::size_t(y) * std::size_t(pitch) + left,
-                    right - left);
-    }
     int columns = int((right - left) / std::size_t(bytes));
     int bandRows = lastRow - firstRow + 1;
     gl->glTexSubImage2D(GL_TEXTURE_2D, 0, int(left) / bytes, firstRow, columns, bandRows, format, type,
                         rows + std::size_t(firstRow) * std::size_t(pitch) + left);
     PixelTraffic::Note(PixelTraffic::Transfer::PictureUpload, int64_t(right - left) * bandRows);
+    sent.push_back({firstRow, lastRow, left, right});
 }
 
 } // namespace Platform

@@ -8,6 +8,7 @@
 #include "platform/GlDevice.h"
 #include "platform/ScreenPresenter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,14 +30,26 @@ public:
     GlPictureTexture(const GlPictureTexture&) = delete;
     GlPictureTexture& operator=(const GlPictureTexture&) = delete;
 
-    // The area of the picture into the texture, bound to texture unit 0.
-    void Upload(const PresentedPicture& picture, const ScreenRect& area);
+    // The area of the picture into the texture, bound to texture unit 0: 0 when the texture took it, else
+    // the OpenGL error, after which the next upload sends the whole area.
+    uint32_t Upload(const PresentedPicture& picture, const ScreenRect& area);
     uint32_t Texture() const { return texture; }
+    // The context is gone or cannot be made current: the texture went with it, and is not deleted.
+    void Abandon();
 
 private:
     GlPictureTexture();
     bool SetUp(GlContext& context);
-    // Sends the band's changed columns, if any, and takes them into `held`.
+    // Rows and bytes of the area's rows, packed, that an upload sent.
+    struct SentRectangle
+    {
+        int firstRow;
+        int lastRow;
+        std::size_t left;
+        std::size_t right;
+    };
+
+    // Sends the band's changed columns, if any, noting them in `sent`.
     void SendBand(const uint8_t* rows, int32_t pitch, int top, int count);
 
     std::unique_ptr<GlPictureFunctions> gl;
@@ -49,6 +62,8 @@ private:
     int bytes = 0;
     // What the texture holds, rows packed.
     std::vector<uint8_t> held;
+    // What the upload under way sent, taken into `held` once the card took it.
+    std::vector<SentRectangle> sent;
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/GlPresenter.h"
 
 #include "platform/DesktopWindow.h"
+#include "platform/GlFunctionLoader.h"
 #include "platform/GlPictureTexture.h"
 #include "platform/GlProgram.h"
 #include "platform/WindowSurfacePresenter.h"
@@ -43,20 +44,7 @@ namespace Platform {
 
 struct GlFunctions
 {
-#define PLATFORM_GL_MEMBER(name) decltype(&::name) name = nullptr;
-    PLATFORM_GL_PRESENTER_FUNCTIONS(PLATFORM_GL_MEMBER)
-#undef PLATFORM_GL_MEMBER
-
-    bool Load()
-    {
-        bool complete = true;
-#define PLATFORM_GL_LOAD(name)                                                                                         \
-    name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress(#name));                                             \
-    complete = complete && name != nullptr;
-        PLATFORM_GL_PRESENTER_FUNCTIONS(PLATFORM_GL_LOAD)
-#undef PLATFORM_GL_LOAD
-        return complete;
-    }
+    PLATFORM_GL_FUNCTION_TABLE(PLATFORM_GL_PRESENTER_FUNCTIONS)
 };
 
 namespace {
@@ -123,13 +111,17 @@ GlPresenter::~GlPresenter()
         pictureTexture.reset();
         gl->glDeleteVertexArrays(1, &vertexArray);
         gl->glDeleteProgram(program);
+    } else if (pictureTexture) {
+        // Its texture goes with the context below; deleted now, the call would reach no context, or another.
+        pictureTexture->Abandon();
+        pictureTexture.reset();
     }
     SDL_GL_DeleteContext(context);
 }
 
 bool GlPresenter::SetUp()
 {
-    if (SDL_GL_MakeCurrent(window, context) != 0 || !gl->Load()) {
+    if (SDL_GL_MakeCurrent(window, context) != 0 || !gl->Load(*this)) {
         return false;
     }
     program = LinkProgram(*gl, kVertexShader, kFragmentShader);
@@ -148,7 +140,9 @@ bool GlPresenter::SetUp()
     gl->glDisable(GL_BLEND);
     // A software renderer would draw the quad on the processor, on threads of its own, and then copy the
     // result to the window all the same: the window surface copies the picture straight there.
-    if (IsSoftwareRenderer(reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER)))) {
+    const char* rendererName = reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER));
+    renderer = rendererName ? rendererName : "";
+    if (IsSoftwareRenderer(renderer.c_str())) {
         windowSurface = std::make_unique<WindowSurfacePresenter>(window);
     }
     return gl->glGetError() == GL_NO_ERROR;
@@ -183,7 +177,10 @@ bool GlPresenter::Present(const PresentedPicture& picture, const ScreenRect& are
     gl->glBindVertexArray(vertexArray);
     gl->glActiveTexture(GL_TEXTURE0);
     CopyArea(picture, area);
-    pictureTexture->Upload(picture, area);
+    if (uint32_t failure = pictureTexture->Upload(picture, area); failure != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(failure) + " in the picture's upload";
+        return false;
+    }
     // Whole multiples stay crisp; other sizes are smoothed.
     bool wholeMultiple = destination.width % area.width == 0 && destination.height % area.height == 0 &&
                          destination.width / area.width == destination.height / area.height;

@@ -26,6 +26,7 @@ public:
     bool Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
                  bool waitForVerticalBlank, std::string& error) override;
     bool UsesOpenGL() const override { return !windowSurface; }
+    std::string Renderer() const override { return renderer; }
     Direct3DBackEnd* Direct3D() override;
     void Exposed() override
     {
@@ -52,6 +53,7 @@ private:
     int swapInterval = -1;
     std::unique_ptr<GlBackEnd> direct3D;
     bool direct3DTried = false;
+    std::string renderer;
     // Set on a software renderer.
     std::unique_ptr<ScreenPresenter> windowSurface;
 };

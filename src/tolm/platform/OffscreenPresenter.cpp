@@ -19,7 +19,10 @@ bool OffscreenPresenter::Present(const PresentedPicture& picture, const ScreenRe
         return false;
     }
     CopyArea(picture, area);
-    texture->Upload(picture, area);
+    if (uint32_t failure = texture->Upload(picture, area); failure != 0) {
+        error = "OpenGL error " + std::to_string(failure) + " in the picture's upload";
+        return false;
+    }
     return true;
 }
 

@@ -69,6 +69,8 @@ public:
     virtual bool Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
                          bool waitForVerticalBlank, std::string& error) = 0;
     virtual bool UsesOpenGL() const = 0;
+    // GL_RENDERER of the window's OpenGL context; empty without one.
+    virtual std::string Renderer() const { return {}; }
     // Saves copyInto's runs first to last of row y of an area width pixels wide into saveInto, those not
     // saved yet.
     static void SaveRuns(const PresentedPicture& picture, int width, int y, int first, int last);

@@ -18,7 +18,9 @@ TEST_F(DisplayTest, WindowedInitTracesItsGeometryAndReadsThePixelLayout)
     EXPECT_EQ(output.lines, "Application requests  800 x  600 [ 4: 3]\n"
                             "Hack aspect is                   [ 4: 3]\n"
                             "Window is             800 x  600 [ 4: 3]\n"
-                            "Draw buffer is        800 x  600 [ 4: 3]\n");
+                            "Draw buffer is        800 x  600 [ 4: 3]\n"
+                            "Display: drawing in 2D in a window, without OpenGL, shown through the window's "
+                            "surface; because no hardware test ran and nothing asked for 3D.\n");
     EXPECT_EQ(display->bitsPerPixel, 32);
     EXPECT_EQ(display->redMask, 0x00FF0000u);
     EXPECT_EQ(display->redShift, 16);
@@ -40,7 +42,9 @@ TEST_F(DisplayTest, FullScreenInitTracesTheDesktopAndSetsTheDrawSizeAsTheMode)
     EXPECT_EQ(output.lines, "Application requests  800 x  600 [ 4: 3]\n"
                             "Desktop is           1920 x 1080 [16: 9]\n"
                             "Display is            800 x  600 [ 4: 3]\n"
-                            "Draw buffer is        800 x  600 [ 4: 3]\n");
+                            "Draw buffer is        800 x  600 [ 4: 3]\n"
+                            "Display: drawing in 2D full screen, without OpenGL, shown through the window's "
+                            "surface; because no hardware test ran and nothing asked for 3D.\n");
     EXPECT_EQ(display->primarySurface->Width(), 800);
     ASSERT_NE(display->backBuffer, nullptr);
     EXPECT_EQ(window->ClientRectOnScreen().width, 800);

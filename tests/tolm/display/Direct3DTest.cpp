@@ -269,7 +269,7 @@ TEST_F(Direct3DDisplayTest, AnOpaqueSurfaceBlitIsADirectDrawBlitIntoTheScene)
     EXPECT_EQ(screenshot[11 * 800 + 11] & 0xFFFFFF, 0x00FF00u);
 }
 
-TEST_F(Direct3DDisplayTest, AFailedDrawIsRecordedAndTheNextPresentDropsTo2D)
+TEST_F(Direct3DDisplayTest, AFailedDrawIsRecordedAndTheNextPresentDropsTo2DWhichTheLogSays)
 {
     Tolm::MemoryImage picture;
     picture.Create(8, 8);
@@ -280,6 +280,13 @@ TEST_F(Direct3DDisplayTest, AFailedDrawIsRecordedAndTheNextPresentDropsTo2D)
     EXPECT_TRUE(Tolm::D3DState().failedDuringRun);
     EXPECT_FALSE(display->Redraw(nullptr));
     EXPECT_FALSE(display->Is3DMode());
+    // The display made again in 2D says why in the log.
+    output.lines.clear();
+    ASSERT_EQ(display->Init(window->Handle(), true), Tolm::kResultOk) << display->errorText;
+    EXPECT_TRUE(
+        output.lines.ends_with("Display: drawing in 2D in a window, without OpenGL, shown through the window's "
+                               "surface; because a 3D draw failed: DrawPrimitive (Tri) 1: DDERR_SURFACELOST.\n"))
+        << output.lines;
 }
 
 TEST_F(Direct3DDisplayTest, UntexturedDrawsAndTheirStepNames)
@@ -709,4 +716,71 @@ TEST_F(CapabilityTest, TheCardListsAndTheDriverYear)
     recorder.identity = AdapterIdentity{"missing-driver.so", "Generic Card", {}};
     recorder.identity->guid.bytes[0] = ++card;
     EXPECT_EQ(Evaluate().driverYear, 0);
+}
+
+// When the game turns 3D on by itself, the hardware test's outcome decides the path, and the display's line
+// in the log says what decided: the card lists beside the game, the driver's age, or the test's failure.
+TEST_F(CapabilityTest, TheDisplaysLineSaysWhatTheHardwareTestDecided)
+{
+    struct Case
+    {
+        const char* name;
+        // The lists' contents; null: no such file.
+        const char* refused;
+        const char* accepted;
+        // The year of the driver's file; 0: this year's.
+        int driverYear;
+        int wrongScene;
+        bool is3D;
+        const char* because;
+    };
+    const Case cases[] = {
+        {"no lists", nullptr, nullptr, 0, -1, true,
+         "the hardware test passed and there is no vhwb.dat, the list of renderers refused 3D."},
+        {"a list of refused cards without it", "Other Card\n", nullptr, 0, -1, true,
+         "the hardware test passed and vhwb.dat, the list of renderers refused 3D, does not list this one."},
+        {"a list of refused cards with it", "other card\n  CARD 3000 \r\n", nullptr, 0, -1, false,
+         "vhwb.dat, the list of renderers refused 3D, lists this one (its line \"CARD 3000\")."},
+        {"a list of accepted cards without it", nullptr, "Other Card\n", 0, -1, false,
+         "vhw.dat, the list of renderers allowed 3D, does not list this one."},
+        {"a driver of 2001", nullptr, nullptr, 2001, -1, false, "the graphics driver dates from before 2002."},
+        {"a wrong blend", nullptr, nullptr, 0, 1, false, "the hardware test failed: Additive blend not supported."},
+    };
+    uint8_t card = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingFolder folder;
+        if (c.refused) {
+            folder.Write("vhwb.dat", c.refused);
+        }
+        if (c.accepted) {
+            folder.Write("vhw.dat", c.accepted);
+        }
+        std::string driver = "/proc/self/exe";
+        if (c.driverYear != 0) {
+            driver = folder.Path() + "driver.so";
+            folder.Write("driver.so", "");
+            struct tm when
+            {};
+            when.tm_year = c.driverYear - 1900;
+            when.tm_mon = 5;
+            when.tm_mday = 15;
+            time_t stamp = mktime(&when);
+            utimbuf times{stamp, stamp};
+            ASSERT_EQ(utime(driver.c_str(), &times), 0);
+        }
+        recorder.identity = AdapterIdentity{driver, "Stand-in Card 3000", {}};
+        // Another card each time, so that no stored outcome stands.
+        recorder.identity->guid.bytes[0] = ++card;
+        wrongScene = c.wrongScene;
+        MakeApp();
+        app->registryKey = "Tarvel Studio\\Quendara";
+        app->autoEnable3D = true;
+        ASSERT_TRUE(display->RunCapabilityTest(0));
+        EXPECT_EQ(display->is3D, c.is3D);
+        std::string line = display->DescribeShown();
+        EXPECT_EQ(line.substr(0, 22), c.is3D ? "Display: drawing in 3D" : "Display: drawing in 2D") << line;
+        std::string because = std::string("; because ") + c.because + "\n";
+        EXPECT_TRUE(line.ends_with(because)) << line;
+    }
 }

@@ -62,6 +62,27 @@ protected:
                                  SurfaceLayout::Xrgb8888};
         return Upload(picture, {0, 0, kWidth, kHeight});
     }
+    // The whole picture's upload while a pixel buffer of 4 bytes is bound for unpacking: the picture's
+    // address then reads as an offset far past that buffer's end, which OpenGL refuses with
+    // GL_INVALID_OPERATION, as a driver refuses an upload it cannot take. The upload's answer.
+    uint32_t UploadRefused()
+    {
+        auto get = [this](const char* name) { return context->ProcAddress(name); };
+        auto genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(get("glGenBuffers"));
+        auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(get("glBindBuffer"));
+        auto bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(get("glBufferData"));
+        auto deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(get("glDeleteBuffers"));
+        GLuint buffer = 0;
+        genBuffers(1, &buffer);
+        bindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+        bufferData(GL_PIXEL_UNPACK_BUFFER, 4, nullptr, GL_STREAM_DRAW);
+        PresentedPicture picture{reinterpret_cast<const uint8_t*>(pixels.data()), kWidth * 4, kWidth, kHeight,
+                                 SurfaceLayout::Xrgb8888};
+        uint32_t failure = texture->Upload(picture, {0, 0, kWidth, kHeight});
+        bindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        deleteBuffers(1, &buffer);
+        return failure;
+    }
 
     // The texture's texels, rows of `width`, in the layout's own words.
     template <typename Word>
@@ -178,4 +199,55 @@ TEST_F(GlPictureTextureTest, APaddedSixteenBitAreaSendsItsOwnPixels)
         }
     }
     EXPECT_EQ(Upload(picture, {0, 0, 100, 50}), 100 * 50 * 2);
+}
+
+// An upload the card refuses says so, and leaves nothing it sent counted as held: the next upload of the
+// same picture sends it whole (800 x 600 x 4 bytes), and the texture then shows it. Were the refused pixels
+// taken as held, the next upload would send nothing and the area would stay stale.
+TEST_F(GlPictureTextureTest, ARefusedUploadIsSentAgainWhole)
+{
+    struct Case
+    {
+        const char* name;
+        // Uploaded before the refused one.
+        bool uploadedBefore;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"the first, whole picture", false, {}},
+        {"a change of one pixel", true, {{400, 300, 0xFFFFFF}}},
+        {"changes in two bands", true, {{10, 10, 0x10}, {700, 500, 0x10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        texture = GlPictureTexture::Create(*context);
+        ASSERT_TRUE(texture);
+        if (c.uploadedBefore) {
+            ASSERT_EQ(UploadWhole(), 1920000);
+        }
+        for (const Change& change : c.changes) {
+            pixels[std::size_t(change.y * kWidth + change.x)] ^= change.flip;
+        }
+        EXPECT_EQ(UploadRefused(), uint32_t(GL_INVALID_OPERATION));
+        EXPECT_EQ(UploadWhole(), 1920000);
+        EXPECT_EQ(HeldRgb(), pixels);
+        EXPECT_EQ(UploadWhole(), 0);
+    }
+}
+
+// A texture abandoned with its context is left to the context: its destructor deletes nothing, where
+// one not abandoned deletes its texture.
+TEST_F(GlPictureTextureTest, AnAbandonedTextureIsNotDeleted)
+{
+    auto isTexture = reinterpret_cast<decltype(&glIsTexture)>(context->ProcAddress("glIsTexture"));
+    GLuint name = texture->Texture();
+    ASSERT_TRUE(isTexture(name));
+    texture.reset();
+    EXPECT_FALSE(isTexture(name));
+    texture = GlPictureTexture::Create(*context);
+    ASSERT_TRUE(texture);
+    name = texture->Texture();
+    texture->Abandon();
+    texture.reset();
+    EXPECT_TRUE(isTexture(name));
 }
