@@ -2,8 +2,10 @@
 // the window (scaled smoothly when the sizes differ), with the rest of the window black. One interface,
 // two back ends:
 // - OpenGL, for windows made for it: the picture becomes a texture drawn as one quad, and the buffers
-//   are swapped, waiting for the refresh when asked. Exact for 16-bit pictures on a 16-bit desktop. On a
-//   software renderer it presents through the window surface below, keeping the context for 3D.
+//   are swapped, waiting for the refresh when asked. Exact for 16-bit pictures on a 16-bit desktop. A
+//   texture of its own context (the 3D device's finished frame) is drawn by the same quad, without coming
+//   to memory. On a software renderer it presents through the window surface below, keeping the context
+//   for 3D, and takes no texture: a 3D frame is read back for it, which costs less there than the quad.
 // - SDL's window surface, for the others (SDL's dummy driver among them, and machines without OpenGL):
 //   our row kernels copy or scale into the window's own pixels (WindowSurfacePresenter.h). It cannot wait
 //   for the refresh.
@@ -55,6 +57,16 @@ struct PresentedPicture
     DrawnAreas* drawn = nullptr;
 };
 
+// A picture held as an OpenGL texture, rows from the top: the 3D device's finished frame, shown without
+// coming back to memory. Only a presenter on the same context can show it.
+struct PresentedTexture
+{
+    const void* context = nullptr;
+    uint32_t name = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // The pixels a present compares, and saves, at a time.
 constexpr int kPresentRun = 64;
 
@@ -69,6 +81,14 @@ public:
     virtual bool Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
                          bool waitForVerticalBlank, std::string& error) = 0;
     virtual bool UsesOpenGL() const = 0;
+    // Whether PresentTexture can show the texture.
+    virtual bool PresentsTexture(const PresentedTexture&) const { return false; }
+    // As Present, the area of a texture PresentsTexture took.
+    virtual bool PresentTexture(const PresentedTexture&, const ScreenRect&, const ScreenRect&, bool, std::string& error)
+    {
+        error = "this presenter shows no textures";
+        return false;
+    }
     // Saves copyInto's runs first to last of row y of an area width pixels wide into saveInto, those not
     // saved yet.
     static void SaveRuns(const PresentedPicture& picture, int width, int y, int first, int last);
