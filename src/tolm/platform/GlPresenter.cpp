@@ -148,9 +148,12 @@ bool GlPresenter::SetUp()
     gl->glDisable(GL_BLEND);
     // A software renderer would draw the quad on the processor, on threads of its own, and then copy the
     // result to the window all the same: the window surface copies the picture straight there.
+    // QUENDARA_PRESENTER=opengl keeps the quad there too, so that the tests see a card's way on llvmpipe.
+    const char* forced = SDL_getenv("QUENDARA_PRESENTER");
+    bool quadForced = forced && std::string(forced) == "opengl";
     const char* rendererName = reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER));
     renderer = rendererName ? rendererName : "";
-    if (IsSoftwareRenderer(renderer.c_str())) {
+    if (!quadForced && IsSoftwareRenderer(renderer.c_str())) {
         windowSurface = std::make_unique<WindowSurfacePresenter>(window);
     }
     return gl->glGetError() == GL_NO_ERROR;
