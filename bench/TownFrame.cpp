@@ -9,7 +9,8 @@
 // (support/DrawLog.h), and memcpy copies the screen. Each draw also goes into the 2D display's screen
 // image, in 32 bits and in 5-6-5, as the game draws on a display without 3D (support/SurfaceScreen.h).
 // The menu's frames are also presented, in 3D on an off-screen Mesa context and in 2D on the window surface,
-// counting the bytes of pixels each moves (support/PresentedScreen.h). The frame is 10 ms.
+// counting the bytes of pixels each moves (support/PresentedScreen.h), alone and with the New Player window
+// over it. The frame is 10 ms.
 #include "core/PakInterface.h"
 #include "core/Random.h"
 #include "effects/ParticleConfigManager.h"
@@ -23,6 +24,7 @@
 #include "support/FrameRegistration.h"
 #include "support/PresentedScreen.h"
 #include "support/ScratchFolder.h"
+#include "support/ShownWindow.h"
 #include "support/SteppedApp.h"
 #include "support/SurfaceScreen.h"
 #include "support/WholeScreen.h"
@@ -30,6 +32,7 @@
 #include "town/BuildingsFactory.h"
 #include "town/Town.h"
 #include "town/TownManFactory.h"
+#include "windows/ProfileWindows.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -261,9 +264,13 @@ void ScreenCopy(benchmark::State& state)
     state.SetLabel("memcpy of the 800 x 600 screen");
 }
 
+// Updates for the window's lights to come on and its field's caret to start blinking.
+constexpr int WindowUpdates = 200;
+
 // The menu's frames as the main loop runs them, each update and then the draw, presented: the pixels a
-// frame moves in 3D and in 2D (support/PresentedScreen.h).
-void MenuTraffic(benchmark::State& state, bool in3D)
+// frame moves in 3D and in 2D (support/PresentedScreen.h). With `newPlayer`, the window that asks a first
+// player's name is up over the menu, as the menu puts it up when no profile is active.
+void MenuTraffic(benchmark::State& state, bool in3D, bool newPlayer)
 {
     Scene& scene = GetScene();
     if (!scene.Ready(state)) {
@@ -273,11 +280,20 @@ void MenuTraffic(benchmark::State& state, bool in3D)
     if (!screen.Ready(state)) {
         return;
     }
+    std::unique_ptr<ShownWindow> window;
+    if (newPlayer) {
+        NewProfileWindow* asking = NewProfileWindow::Instance();
+        asking->id = NewProfileWindow::kListenerDialogId;
+        asking->SetBackButtonVisible(false);
+        scene.Show(*scene.menu);
+        window = std::make_unique<ShownWindow>(scene.app, *asking);
+        scene.app.Frames(WindowUpdates);
+    }
     screen.Measure(state, [&scene](Tolm::Image& into) {
         scene.app.Frame();
         DrawMenuScreen(into);
     });
-    state.SetLabel("the main menu");
+    state.SetLabel(newPlayer ? "the main menu, the New Player window over it" : "the main menu");
 }
 
 int RegisterAll()
@@ -289,7 +305,9 @@ int RegisterAll()
         AddFrameSides(name, Ours, OursOnSurface, Sdl, Pixman, draw);
     }
     AddMicroseconds("screen_copy/memcpy", ScreenCopy);
-    AddTrafficSides("menu_traffic", MenuTraffic);
+    AddTrafficSides("menu_traffic", [](benchmark::State& state, bool in3D) { MenuTraffic(state, in3D, false); });
+    AddTrafficSides("menu_new_player_traffic",
+                    [](benchmark::State& state, bool in3D) { MenuTraffic(state, in3D, true); });
     return 0;
 }
 
