@@ -64,10 +64,23 @@ report() {
 }
 report --no-children > "$out/self.txt"
 report --children > "$out/children.txt"
+# In 3D most samples are llvmpipe's threads, in code it compiled (no symbols): the game's own thread apart,
+# its shares of its own samples.
+perf report -i "$out/perf.data" --sort comm --stdio -g none --no-children 2> /dev/null |
+    grep -E '^ +[0-9]' | sed 's/ *$//' > "$out/threads.txt" || true
+main_thread=$(basename "$build/tests/quendara_harness" | cut -c1-15)
+report --no-children --comm "$main_thread" --percentage relative > "$out/main_self.txt"
+report --children --comm "$main_thread" --percentage relative > "$out/main_children.txt"
 echo "== by own share ($out/self.txt)"
 head -n 25 "$out/self.txt"
 echo "== with callees ($out/children.txt)"
 head -n 40 "$out/children.txt"
+echo "== by thread ($out/threads.txt)"
+head -n 12 "$out/threads.txt"
+echo "== the game's thread by own share, of its samples ($out/main_self.txt)"
+head -n 25 "$out/main_self.txt"
+echo "== the game's thread with callees, of its samples ($out/main_children.txt)"
+head -n 40 "$out/main_children.txt"
 perf script -i "$out/perf.data" -F time,ip,sym,dso 2> /dev/null | "$here/bench/present_share.py" > "$out/present.txt"
 echo "== the present ($out/present.txt)"
 cat "$out/present.txt"
