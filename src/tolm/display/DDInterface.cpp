@@ -468,15 +468,13 @@ HRESULT DDInterface::PresentFrame(const RECT& destination, const RECT& source, c
     }
     step = "Redraw FullScreen Flip";
     SetDrawnPosition();
-    if (videoMemoryDrawing || is3D) {
-        if (!videoMemoryDrawing) {
-            backBuffer->Blt(&to, drawSurface, &from, DDBLT_WAIT, nullptr);
-        }
+    if (videoMemoryDrawing) {
         DrawCursor(backBuffer, true);
         return primarySurface->Flip(nullptr, DDFLIP_WAIT);
     }
     // The cursor goes into the frame and out again, as windowed: the back buffer then takes the frame
-    // untouched, so the flip shows it straight from the draw surface without copying it first.
+    // untouched, so the flip shows it straight from the draw surface without copying it first. A 3D frame
+    // takes it on the card, where the frame stays.
     DrawCursor(drawSurface, false);
     backBuffer->Blt(&to, drawSurface, &from, DDBLT_WAIT, nullptr);
     HRESULT result = primarySurface->Flip(nullptr, DDFLIP_WAIT);
@@ -507,8 +505,10 @@ bool DDInterface::Redraw(const Rect* rect)
     RECT destination;
     RECT source;
     PresentRects(rect, destination, source);
+    // The lock waits for the frame to be drawn. A 3D frame stays on the card, where the present follows its
+    // drawing by itself: a lock would only read it back.
     DDSURFACEDESC2 desc;
-    if (!Failed(drawSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY))) {
+    if (!is3D && !Failed(drawSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY))) {
         drawSurface->Unlock(nullptr);
     }
     const char* step = "";

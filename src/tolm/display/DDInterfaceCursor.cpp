@@ -1,6 +1,6 @@
 // The display's software cursor: what lies under it is saved in the old cursor area, the cursor is
-// composed in the new cursor area (or drawn straight into the screen image in 2D), and a move between
-// frames restores the old place and draws the new one without a full present.
+// composed in the new cursor area (or drawn straight into the screen image, by Direct3D in 3D), and a move
+// between frames restores the old place and draws the new one without a full present.
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"
@@ -54,7 +54,8 @@ void DDInterface::SetDrawnPosition()
 void DDInterface::SetCursorPosition(int x, int y)
 {
     StoreCursorPosition(x, y);
-    if (presenting) {
+    // A 3D frame and its cursor are drawn on the card by the main thread alone: the next present moves it.
+    if (presenting || is3D) {
         return;
     }
     CriticalSectionGuard guard(displayLock);
@@ -126,7 +127,7 @@ void DDInterface::DrawCursor(IDirectDrawSurface* target, bool onScreen)
     RECT inArea;
     CursorRects(drawnCursorX, drawnCursorY, presentationRect, onScreen, onTarget, inArea);
     cursorShown = SaveUnderCursor(oldCursorArea, target, onTarget, inArea);
-    if (target != drawSurface || is3D) {
+    if (target != drawSurface) {
         newCursorArea->Blt(&inArea, oldCursorArea, &inArea, DDBLT_WAIT, nullptr);
         DrawCursorImage(*newCursorAreaImage, 0, 0);
         target->Blt(&onTarget, newCursorArea, &inArea, DDBLT_WAIT, nullptr);

@@ -497,6 +497,11 @@ bool ShowOnWindow(Window& window, const PresentedPicture& picture, const ScreenR
 void IDirectDraw7::ShowPrimaryArea(Window& window, IDirectDrawSurface7& shown, const RECT& area,
                                    const ScreenRect& destination, bool waitForVerticalBlank)
 {
+    if (ShowHeldPicture(window, shown, area, destination, waitForVerticalBlank)) {
+        return;
+    }
+    // A presenter that takes no texture shows the held picture from memory.
+    shown.TakeHeldPicture(false);
     ScreenRect from;
     PresentedPicture picture = shown.PictureOf(area, from);
     bool fused = picture.copyInto != nullptr;
@@ -508,6 +513,36 @@ void IDirectDraw7::ShowPrimaryArea(Window& window, IDirectDrawSurface7& shown, c
             shown.Settle();
         }
     }
+}
+
+bool IDirectDraw7::ShowsHeldPictures(SurfaceHolder& holder, IDirectDrawSurface7& surface) const
+{
+    Window* shownOn = Window::FromHandle(window);
+    ScreenPresenter* presenter = shownOn ? shownOn->Presenter() : nullptr;
+    std::optional<PresentedTexture> texture = presenter ? holder.Texture(surface) : std::nullopt;
+    return texture && presenter->PresentsTexture(*texture);
+}
+
+// The finished 3D frame stays on the card: no read-back, no upload, the presenter draws its texture.
+bool IDirectDraw7::ShowHeldPicture(Window& window, IDirectDrawSurface7& shown, const RECT& area,
+                                   const ScreenRect& destination, bool waitForVerticalBlank)
+{
+    SurfaceHolder* held = shown.Holder();
+    ScreenPresenter* presenter = window.Presenter();
+    if (!shown.HeldNewer() || !held || !presenter) {
+        return false;
+    }
+    std::optional<PresentedTexture> texture = held->Texture(shown);
+    if (!texture || !presenter->PresentsTexture(*texture)) {
+        return false;
+    }
+    std::string error;
+    ScreenRect from{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    if (!presenter->PresentTexture(*texture, from, destination, waitForVerticalBlank, error)) {
+        DebugOutput("DirectDraw: the window could not show the picture: " + error + "\n");
+    }
+    shown.NoteShownHeld();
+    return true;
 }
 
 void IDirectDraw7::PresentWindowed(IDirectDrawSurface7& shown, WindowHandle target)

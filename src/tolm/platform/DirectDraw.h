@@ -97,12 +97,17 @@ class SurfaceHolder
 public:
     // Brings the surface's memory up to date with the held picture.
     virtual void CopyToMemory(IDirectDrawSurface7& surface) = 0;
-    // Draws a blit onto the held picture, after everything drawn there before; false to have the memory
-    // take it instead. The rectangles lie inside their surfaces.
+    // Draws a blit onto the held picture, after everything drawn there before, or onto a surface not held yet
+    // from the source's newer held picture; false to have the memory take it instead. The rectangles lie
+    // inside their surfaces.
     virtual bool DrawBlt(IDirectDrawSurface7& target, const RECT& dest, IDirectDrawSurface7& source, const RECT& from,
                          const DDCOLORKEY* key) = 0;
     // The surface is going, on whichever thread lets go of it last.
     virtual void Forget(IDirectDrawSurface7& surface) = 0;
+    // The held picture as a texture a presenter on the holder's context can show; none when there is none.
+    virtual std::optional<PresentedTexture> Texture(IDirectDrawSurface7& surface) = 0;
+    // Two surfaces swapped their memory: the pictures held of them change hands with it.
+    virtual void Exchange(IDirectDrawSurface7& first, IDirectDrawSurface7& second) = 0;
 
 protected:
     ~SurfaceHolder() = default;
@@ -160,6 +165,7 @@ public:
     void LetGo(SurfaceHolder* oldHolder);
     SurfaceHolder* Holder() const { return holder.load(); }
     void MarkHeldNewer() { heldNewer = true; }
+    bool HeldNewer() const { return heldNewer.load(); }
 
     // Begins following what is drawn into the surface between presents (DrawnAreas.h). Whoever draws into
     // it through a lock tells the areas; the surface's own writes (blits, a device context, a held
@@ -193,6 +199,12 @@ private:
                              RECT& dest, RECT& from, RECT& visible) const;
     void CopyRows(const IDirectDrawSurface7& source, const RECT& dest, const RECT& from, const RECT& visible,
                   const DDCOLORKEY* key);
+    // The blit drawn by the holder of this surface, or by the holder of the source's newer picture.
+    bool DrawnByHolder(IDirectDrawSurface7& source, const RECT& dest, const RECT& from, const DDCOLORKEY* key);
+    // The pictures held of this surface and the other change hands, as their memory did.
+    void SwapHeld(IDirectDrawSurface7& other);
+    // The window shows what the holder held, not this memory.
+    void NoteShownHeld() { shownChanges = ~uint64_t(0); }
     // A frame's copy from the source that may wait for the present (see Blt).
     bool MayWait(const IDirectDrawSurface7& source, const RECT& dest, const RECT& visible, uint32_t flags) const;
     void Wait(IDirectDrawSurface7& source, const RECT& from, const RECT& dest);
@@ -330,6 +342,11 @@ private:
     void PresentWindowed(IDirectDrawSurface7& primary, WindowHandle target);
     void PresentFullScreen(IDirectDrawSurface7& primary, bool waitForVerticalBlank);
     void ShowPrimaryArea(Window& window, IDirectDrawSurface7& primary, const RECT& area, const ScreenRect& destination,
+                         bool waitForVerticalBlank);
+    // Whether the window's presenter can show the pictures the holder holds, as of the surface's.
+    bool ShowsHeldPictures(SurfaceHolder& holder, IDirectDrawSurface7& surface) const;
+    // Shows the primary's held picture straight from its texture; false when the presenter cannot.
+    bool ShowHeldPicture(Window& window, IDirectDrawSurface7& primary, const RECT& area, const ScreenRect& destination,
                          bool waitForVerticalBlank);
     void LeaveExclusiveMode();
     void LoseFocus();

@@ -183,14 +183,16 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
         Unlink();
     }
     SettleBeforeWrite();
-    if (source->heldNewer) {
-        source->TakeHeldPicture(false);
-    }
-    SurfaceHolder* held = holder.load();
     bool wholeDestination = visible.left == dest.left && visible.top == dest.top && visible.right == dest.right &&
                             visible.bottom == dest.bottom;
-    if (heldNewer && held && wholeDestination && held->DrawBlt(*this, dest, *source, from, key)) {
+    if (wholeDestination && DrawnByHolder(*source, dest, from, key)) {
+        if (IsPrimary()) {
+            owner->Present(*this, false);
+        }
         return DD_OK;
+    }
+    if (source->heldNewer) {
+        source->TakeHeldPicture(false);
     }
     TakeHeldPicture(false);
     // A waiting copy changes the memory only when it lands.
@@ -211,6 +213,26 @@ HRESULT IDirectDrawSurface7::Blt(const RECT* destRect, IDirectDrawSurface7* sour
         owner->Present(*this, false);
     }
     return DD_OK;
+}
+
+// Whichever picture is newer, a holder drawing onto this surface draws the blit too: taking it into the
+// memory would send the whole surface again at its next draw. A source's newer held picture (a finished
+// 3D frame) is copied where it is, onto a surface its holder then holds, rather than read back.
+bool IDirectDrawSurface7::DrawnByHolder(IDirectDrawSurface7& source, const RECT& dest, const RECT& from,
+                                        const DDCOLORKEY* key)
+{
+    SurfaceHolder* held = holder.load();
+    SurfaceHolder* sourceHeld = source.heldNewer ? source.holder.load() : nullptr;
+    SurfaceHolder* drawer = held ? held : sourceHeld;
+    if (!drawer || (sourceHeld && sourceHeld != drawer)) {
+        return false;
+    }
+    // What the window shows stays in memory for a presenter that cannot show the holder's pictures.
+    bool shown = (caps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) != 0;
+    if (!held && shown && !owner->ShowsHeldPictures(*drawer, source)) {
+        return false;
+    }
+    return drawer->DrawBlt(*this, dest, source, from, key);
 }
 
 void IDirectDrawSurface7::CopyRows(const IDirectDrawSurface7& source, const RECT& dest, const RECT& from,

@@ -251,6 +251,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, uint32_t flags)
         }
     }
     bool inStep = memoryChanges == shownChanges;
+    SwapHeld(*backBuffer);
     std::swap(block, backBuffer->block);
     std::swap(waiting, backBuffer->waiting);
     NoteWrite(RECT{0, 0, width, height});
@@ -391,10 +392,36 @@ void IDirectDrawSurface7::Hold(SurfaceHolder* newHolder)
     }
 }
 
+void IDirectDrawSurface7::SwapHeld(IDirectDrawSurface7& other)
+{
+    SurfaceHolder* mine = holder.load();
+    SurfaceHolder* theirs = other.holder.load();
+    if (!mine && !theirs) {
+        return;
+    }
+    // Two holders cannot trade: each takes its picture into the memory that is about to change hands.
+    if (mine && theirs && mine != theirs) {
+        for (IDirectDrawSurface7* surface : {this, &other}) {
+            surface->TakeHeldPicture(false);
+            surface->holder.load()->Forget(*surface);
+            surface->holder = nullptr;
+        }
+        return;
+    }
+    holder = theirs;
+    other.holder = mine;
+    bool newer = heldNewer.exchange(other.heldNewer.load());
+    other.heldNewer = newer;
+    (mine ? mine : theirs)->Exchange(*this, other);
+}
+
 void IDirectDrawSurface7::LetGo(SurfaceHolder* oldHolder)
 {
     SurfaceHolder* expected = oldHolder;
-    holder.compare_exchange_strong(expected, nullptr);
+    // What the holder held is gone with it: the memory is the picture now.
+    if (holder.compare_exchange_strong(expected, nullptr) && heldNewer.exchange(false)) {
+        NoteWrite(RECT{0, 0, width, height});
+    }
 }
 
 void IDirectDrawSurface7::TakeHeldPicture(bool overwriting)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
+#include <thread>
 
 namespace Platform {
 
@@ -193,6 +194,51 @@ int64_t PictureBytes(int width, int height, int bytesPerPixel)
     return int64_t(width) * int64_t(height) * int64_t(bytesPerPixel);
 }
 
+// Opaque alpha into each texel whose pixel's colour bits lie outside the key.
+template <typename Pixel>
+void SetKeyAlpha(const uint8_t* row, uint32_t* out, std::size_t count, uint32_t colourBits, const DDCOLORKEY& key)
+{
+    for (std::size_t x = 0; x < count; ++x) {
+        Pixel pixel;
+        std::memcpy(&pixel, row + x * sizeof(Pixel), sizeof(Pixel));
+        uint32_t value = uint32_t(pixel) & colourBits;
+        out[x] |= value >= key.low && value <= key.high ? 0u : 0xFF000000u;
+    }
+}
+
+// The whole source as BGRA texels, opaque but where the key clears a pixel by its colour bits. A row at a
+// time: the layout's shifts are worked out once, not at every pixel.
+std::vector<uint32_t> KeyedTexels(IDirectDrawSurface7& source, const DDCOLORKEY* key)
+{
+    std::size_t width = std::size_t(source.Width());
+    std::vector<uint32_t> texels(width * std::size_t(source.Height()));
+    SurfaceLayout layout = source.Layout();
+    const SurfaceLayoutInfo& info = InfoOf(layout);
+    uint32_t colourBits = info.redMask | info.greenMask | info.blueMask;
+    int bytes = BytesPerPixel(layout);
+    RgbRowReader reader(layout, source.Palette() ? source.Palette()->Entries() : nullptr);
+    for (int y = 0; y < source.Height(); ++y) {
+        const uint8_t* row = source.Memory() + std::size_t(y) * std::size_t(source.Pitch());
+        uint32_t* out = texels.data() + std::size_t(y) * width;
+        reader.Read(row, int(width), out);
+        if (!key) {
+            for (std::size_t x = 0; x < width; ++x) {
+                out[x] |= 0xFF000000u;
+            }
+        } else if (bytes == 2) {
+            SetKeyAlpha<uint16_t>(row, out, width, colourBits, *key);
+        } else if (bytes == 4) {
+            SetKeyAlpha<uint32_t>(row, out, width, colourBits, *key);
+        } else {
+            for (std::size_t x = 0; x < width; ++x) {
+                uint32_t value = ReadPixelValue(row + x * std::size_t(bytes), bytes) & colourBits;
+                out[x] |= value >= key->low && value <= key->high ? 0u : 0xFF000000u;
+            }
+        }
+    }
+    return texels;
+}
+
 std::string GlText(const GlDeviceFunctions& gl, GLenum name)
 {
     const GLubyte* text = gl.glGetString(name);
@@ -238,13 +284,16 @@ GlBackEnd::~GlBackEnd()
 {
     std::lock_guard<std::recursive_mutex> guard(surfacesLock);
     for (auto& [surface, held] : surfaces) {
+        // A frame that lived only here (the window's, shown from its texture) outlives the context in memory.
+        if (held.framebuffer != 0 && surface->HeldNewer()) {
+            CopyToMemory(*surface);
+        }
         surface->LetGo(this);
         forgotten.push_back(held);
     }
     surfaces.clear();
     if (gl->glDeleteProgram && Current()) {
         DeleteForgotten();
-        gl->glDeleteTextures(1, &blitTexture);
         gl->glDeleteBuffers(1, &vertexBuffer);
         gl->glDeleteVertexArrays(1, &vertexArray);
         gl->glDeleteProgram(program);
@@ -277,7 +326,6 @@ bool GlBackEnd::SetUp()
     for (GLuint attribute = 0; attribute < 3; ++attribute) {
         gl->glEnableVertexAttribArray(attribute);
     }
-    gl->glGenTextures(1, &blitTexture);
     GLint largest = 0;
     gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     largestTexture = uint32_t(std::max(largest, 0));
@@ -365,6 +413,7 @@ void GlBackEnd::DeleteForgotten()
     for (GlSurface& held : gone) {
         gl->glDeleteFramebuffers(1, &held.framebuffer);
         gl->glDeleteTextures(1, &held.texture);
+        gl->glDeleteTextures(1, &held.copy);
     }
 }
 
@@ -388,7 +437,8 @@ bool GlBackEnd::BindTarget(IDirectDrawSurface7& target)
         }
     }
     gl->glBindFramebuffer(GL_FRAMEBUFFER, held.framebuffer);
-    if (held.uploaded != target.MemoryChanges()) {
+    // Memory behind the held picture is older, not newer.
+    if (!target.HeldNewer() && held.uploaded != target.MemoryChanges()) {
         UploadTarget(target, held);
     }
     gl->glViewport(0, 0, target.Width(), target.Height());
@@ -549,33 +599,126 @@ void GlBackEnd::Draw(const IDirect3DDevice7& device, uint32_t type, const D3DTLV
 bool GlBackEnd::DrawBlt(IDirectDrawSurface7& target, const RECT& dest, IDirectDrawSurface7& source, const RECT& from,
                         const DDCOLORKEY* key)
 {
+    // Only the context's own thread draws; another takes the blit into memory.
+    if (std::this_thread::get_id() != contextThread) {
+        return false;
+    }
+    uint32_t framebufferTexture = &source == &target || key ? 0 : HeldPictureTexture(source);
+    if (source.HeldNewer() && framebufferTexture == 0) {
+        return false;
+    }
+    if (!HasFramebuffer(target) && (framebufferTexture == 0 || !MayBecomeTarget(target))) {
+        return false;
+    }
+    bool coversTarget =
+        !key && dest.left == 0 && dest.top == 0 && dest.right == target.Width() && dest.bottom == target.Height();
+    if (coversTarget) {
+        // The blit hides all the memory holds: sending it first would be wasted.
+        Adopt(target).uploaded = target.MemoryChanges();
+    }
     if (!BindTarget(target)) {
         return false;
     }
-    int width = from.right - from.left;
-    int height = from.bottom - from.top;
-    std::vector<uint32_t> texels(std::size_t(width) * std::size_t(height));
-    SurfaceLayout layout = source.Layout();
-    int bytes = BytesPerPixel(layout);
-    uint32_t colourBits = InfoOf(layout).redMask | InfoOf(layout).greenMask | InfoOf(layout).blueMask;
-    const PALETTEENTRY* palette = source.Palette() ? source.Palette()->Entries() : nullptr;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = source.Memory() + std::size_t(from.top + y) * std::size_t(source.Pitch()) +
-                             std::size_t(from.left) * std::size_t(bytes);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* pixel = row + std::size_t(x) * std::size_t(bytes);
-            uint32_t value = ReadPixelValue(pixel, bytes) & colourBits;
-            bool clear = key && value >= key->low && value <= key->high;
-            texels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
-                (clear ? 0u : 0xFF000000u) | PixelToRgb(layout, pixel, palette);
-        }
-    }
     gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, blitTexture);
+    gl->glBindTexture(GL_TEXTURE_2D, framebufferTexture != 0 ? framebufferTexture : KeptCopy(source, key));
+    DrawQuad(target, dest, from, source.Width(), source.Height(), key != nullptr);
+    target.MarkHeldNewer();
+    return true;
+}
+
+bool GlBackEnd::HasFramebuffer(IDirectDrawSurface7& surface)
+{
+    std::lock_guard<std::recursive_mutex> guard(surfacesLock);
+    auto found = surfaces.find(&surface);
+    return found != surfaces.end() && found->second.framebuffer != 0;
+}
+
+uint32_t GlBackEnd::HeldPictureTexture(IDirectDrawSurface7& surface)
+{
+    std::lock_guard<std::recursive_mutex> guard(surfacesLock);
+    auto found = surfaces.find(&surface);
+    if (found == surfaces.end() || found->second.framebuffer == 0) {
+        return 0;
+    }
+    bool inStep = found->second.uploaded == surface.MemoryChanges();
+    return surface.HeldNewer() || inStep ? found->second.texture : 0;
+}
+
+// A surface takes a finished frame on the card when the device could draw into it; a texture is drawn from.
+bool GlBackEnd::MayBecomeTarget(IDirectDrawSurface7& surface) const
+{
+    SurfaceHolder* held = surface.Holder();
+    return (surface.Caps() & DDSCAPS_TEXTURE) == 0 && CanDrawInto(surface.Layout()) && (!held || held == this);
+}
+
+std::optional<PresentedTexture> GlBackEnd::Texture(IDirectDrawSurface7& surface)
+{
+    std::lock_guard<std::recursive_mutex> guard(surfacesLock);
+    auto found = surfaces.find(&surface);
+    if (found == surfaces.end() || found->second.framebuffer == 0) {
+        return std::nullopt;
+    }
+    return PresentedTexture{&context, found->second.texture, surface.Width(), surface.Height()};
+}
+
+void GlBackEnd::Exchange(IDirectDrawSurface7& first, IDirectDrawSurface7& second)
+{
+    std::lock_guard<std::recursive_mutex> guard(surfacesLock);
+    auto take = [this](IDirectDrawSurface7& surface) {
+        std::optional<GlSurface> held;
+        if (auto found = surfaces.find(&surface); found != surfaces.end()) {
+            held = found->second;
+            surfaces.erase(found);
+        }
+        return held;
+    };
+    std::optional<GlSurface> firstHeld = take(first);
+    std::optional<GlSurface> secondHeld = take(second);
+    // Each memory's change count stays with its surface: a picture that is not the newer one is sent again
+    // before the next draw into it.
+    auto give = [this](IDirectDrawSurface7& surface, std::optional<GlSurface>& held) {
+        if (!held) {
+            return;
+        }
+        if (!surface.HeldNewer()) {
+            held->uploaded.reset();
+        }
+        surfaces[&surface] = *held;
+    };
+    give(first, secondHeld);
+    give(second, firstHeld);
+}
+
+uint32_t GlBackEnd::KeptCopy(IDirectDrawSurface7& source, const DDCOLORKEY* key)
+{
+    GlSurface& held = Adopt(source);
+    std::optional<std::pair<uint32_t, uint32_t>> keyRange;
+    if (key) {
+        keyRange = std::pair(key->low, key->high);
+    }
+    if (held.copy != 0 && held.copied == source.MemoryChanges() && held.copyKey == keyRange &&
+        held.copyPalette == source.Palette()) {
+        return held.copy;
+    }
+    if (held.copy == 0) {
+        gl->glGenTextures(1, &held.copy);
+    }
+    std::vector<uint32_t> texels = KeyedTexels(source, key);
+    gl->glBindTexture(GL_TEXTURE_2D, held.copy);
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-    PixelTraffic::Note(PixelTraffic::Transfer::BlitUpload, PictureBytes(width, height, 4));
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source.Width(), source.Height(), 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    PixelTraffic::Note(PixelTraffic::Transfer::BlitUpload, PictureBytes(source.Width(), source.Height(), 4));
+    held.copied = source.MemoryChanges();
+    held.copyKey = keyRange;
+    held.copyPalette = source.Palette();
+    return held.copy;
+}
+
+void GlBackEnd::DrawQuad(IDirectDrawSurface7& target, const RECT& dest, const RECT& from, int sourceWidth,
+                         int sourceHeight, bool keyed)
+{
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -584,23 +727,22 @@ bool GlBackEnd::DrawBlt(IDirectDrawSurface7& target, const RECT& dest, IDirectDr
     gl->glUniform2f(targetSizeLocation, float(target.Width()), float(target.Height()));
     gl->glUniform1i(texturedLocation, 1);
     gl->glUniform1i(alphaModulateLocation, 0);
-    gl->glUniform1i(keyedLocation, key ? 1 : 0);
+    gl->glUniform1i(keyedLocation, keyed ? 1 : 0);
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_CULL_FACE);
-    auto corner = [](int x, int y, float u, float v) {
+    auto corner = [sourceWidth, sourceHeight](int x, int y, int u, int v) {
         D3DTLVERTEX vertex;
         vertex.sx = float(x) - 0.5f;
         vertex.sy = float(y) - 0.5f;
         vertex.color = 0xFFFFFFFF;
-        vertex.tu = u;
-        vertex.tv = v;
+        vertex.tu = float(u) / float(sourceWidth);
+        vertex.tv = float(v) / float(sourceHeight);
         return vertex;
     };
-    const D3DTLVERTEX quad[] = {corner(dest.left, dest.top, 0, 0), corner(dest.left, dest.bottom, 0, 1),
-                                corner(dest.right, dest.top, 1, 0), corner(dest.right, dest.bottom, 1, 1)};
+    const D3DTLVERTEX quad[] = {
+        corner(dest.left, dest.top, from.left, from.top), corner(dest.left, dest.bottom, from.left, from.bottom),
+        corner(dest.right, dest.top, from.right, from.top), corner(dest.right, dest.bottom, from.right, from.bottom)};
     DrawVertices(GL_TRIANGLE_STRIP, quad, 4);
-    target.MarkHeldNewer();
-    return true;
 }
 
 void GlBackEnd::Finish()

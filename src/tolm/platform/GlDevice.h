@@ -6,8 +6,13 @@
 // texel centres, as on the hardware the program was made for.
 //
 // A surface and its OpenGL copy take turns at being the newer one. Drawing first uploads what changed in
-// memory; locking the surface reads the picture back; a blit onto a target whose picture is newer is
-// drawn in OpenGL, after what the scene drew before it. Textures upload when their memory changed.
+// memory; locking the surface reads the picture back, and nothing else does. A blit onto a target is drawn
+// in OpenGL, after what the scene drew before it, from a texture of the source kept while the source's
+// pixels and key stay as they were (the key becomes the texels' alpha, converted a row at a time). A
+// finished frame blitted onto a surface the device could draw into (the primary, its back buffer, the
+// cursor's areas) is copied on the card, which then holds that surface too, and a flip trades the held
+// pictures with the memory; the window's presenter shows a held primary from its texture. Textures upload
+// when their memory changed. Only the context's thread draws: a blit from another one goes to memory.
 // Objects of surfaces that go on another thread are deleted later on the context's thread.
 #pragma once
 
@@ -19,6 +24,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -51,6 +58,8 @@ public:
     bool DrawBlt(IDirectDrawSurface7& target, const RECT& dest, IDirectDrawSurface7& source, const RECT& from,
                  const DDCOLORKEY* key) override;
     void Forget(IDirectDrawSurface7& surface) override;
+    std::optional<PresentedTexture> Texture(IDirectDrawSurface7& surface) override;
+    void Exchange(IDirectDrawSurface7& first, IDirectDrawSurface7& second) override;
 
     // For the devices.
     uint32_t LargestTexture() const { return largestTexture; }
@@ -69,6 +78,11 @@ private:
         // The memory's change count the OpenGL copy matches; none before the first upload.
         std::optional<uint64_t> uploaded;
         const void* palette = nullptr;
+        // A blit source's pixels with its key as alpha, kept while they and the key stay as they were.
+        uint32_t copy = 0;
+        std::optional<uint64_t> copied;
+        std::optional<std::pair<uint32_t, uint32_t>> copyKey;
+        const void* copyPalette = nullptr;
     };
 
     explicit GlBackEnd(GlContext& context);
@@ -78,6 +92,15 @@ private:
     void DeleteForgotten();
     void UploadTarget(IDirectDrawSurface7& target, GlSurface& held);
     void UploadTexture(IDirectDrawSurface7& texture, GlSurface& held);
+    bool HasFramebuffer(IDirectDrawSurface7& surface);
+    // The surface's framebuffer texture while it holds the surface's picture; 0 otherwise.
+    uint32_t HeldPictureTexture(IDirectDrawSurface7& surface);
+    bool MayBecomeTarget(IDirectDrawSurface7& surface) const;
+    // The source's kept texture, made again only when its pixels, palette or key changed.
+    uint32_t KeptCopy(IDirectDrawSurface7& source, const DDCOLORKEY* key);
+    // The bound texture's rectangle `from` of a picture sourceWidth x sourceHeight onto the target's `dest`.
+    void DrawQuad(IDirectDrawSurface7& target, const RECT& dest, const RECT& from, int sourceWidth, int sourceHeight,
+                  bool keyed);
     void ApplyStates(const IDirect3DDevice7& device);
     void DrawVertices(uint32_t mode, const D3DTLVERTEX* vertices, uint32_t count);
 
@@ -86,7 +109,6 @@ private:
     uint32_t program = 0;
     uint32_t vertexArray = 0;
     uint32_t vertexBuffer = 0;
-    uint32_t blitTexture = 0;
     int targetSizeLocation = -1;
     int texturedLocation = -1;
     int alphaModulateLocation = -1;
@@ -96,6 +118,8 @@ private:
     std::map<IDirectDrawSurface7*, GlSurface> surfaces;
     // Objects of surfaces that went, to be deleted on the context's thread.
     std::vector<GlSurface> forgotten;
+    // The thread the context is current on: the window's, or the test's.
+    std::thread::id contextThread = std::this_thread::get_id();
 };
 
 } // namespace Platform

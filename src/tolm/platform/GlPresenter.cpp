@@ -16,6 +16,7 @@ namespace Platform {
     X(glActiveTexture)                                                                                                 \
     X(glAttachShader)                                                                                                  \
     X(glBindFramebuffer)                                                                                               \
+    X(glBindTexture)                                                                                                   \
     X(glBindVertexArray)                                                                                               \
     X(glClear)                                                                                                         \
     X(glClearColor)                                                                                                    \
@@ -61,25 +62,30 @@ struct GlFunctions
 
 namespace {
 
-// The quad's corners come from the vertex number; the destination is in clip space, top-left first.
+// The quad's corners come from the vertex number; the destination is in clip space, top-left first, and
+// the source in texture coordinates, its first row at the top.
 constexpr const char* kVertexShader = R"(#version 330 core
 uniform vec4 destination;
+uniform vec4 source;
 out vec2 position;
 void main()
 {
     vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
-    position = corner;
+    position = mix(source.xy, source.zw, corner);
     gl_Position = vec4(mix(destination.xy, destination.zw, corner), 0.0, 1.0);
 }
 )";
 
+// Smoothing stops at the centres of the source's edge texels: an area of a larger texture (a windowed frame
+// on the desktop's primary) blends nothing from outside it, as a texture of the area alone would.
 constexpr const char* kFragmentShader = R"(#version 330 core
 uniform sampler2D picture;
+uniform vec4 inside;
 in vec2 position;
 out vec4 colour;
 void main()
 {
-    colour = vec4(texture(picture, position).rgb, 1.0);
+    colour = vec4(texture(picture, clamp(position, inside.xy, inside.zw)).rgb, 1.0);
 }
 )";
 
@@ -139,6 +145,8 @@ bool GlPresenter::SetUp()
     gl->glUseProgram(program);
     gl->glUniform1i(gl->glGetUniformLocation(program, "picture"), 0);
     destinationLocation = gl->glGetUniformLocation(program, "destination");
+    sourceLocation = gl->glGetUniformLocation(program, "source");
+    insideLocation = gl->glGetUniformLocation(program, "inside");
     gl->glGenVertexArrays(1, &vertexArray);
     gl->glBindVertexArray(vertexArray);
     pictureTexture = GlPictureTexture::Create(*this);
@@ -160,6 +168,31 @@ bool GlPresenter::Present(const PresentedPicture& picture, const ScreenRect& are
     if (windowSurface) {
         return windowSurface->Present(picture, area, destination, waitForVerticalBlank, error);
     }
+    if (!BeginFrame(waitForVerticalBlank, error)) {
+        return false;
+    }
+    CopyArea(picture, area);
+    pictureTexture->Upload(picture, area);
+    return DrawAndSwap({0, 0, area.width, area.height}, area.width, area.height, destination, error);
+}
+
+bool GlPresenter::PresentsTexture(const PresentedTexture& texture) const
+{
+    return !windowSurface && texture.context == static_cast<const GlContext*>(this);
+}
+
+bool GlPresenter::PresentTexture(const PresentedTexture& texture, const ScreenRect& area, const ScreenRect& destination,
+                                 bool waitForVerticalBlank, std::string& error)
+{
+    if (!BeginFrame(waitForVerticalBlank, error)) {
+        return false;
+    }
+    gl->glBindTexture(GL_TEXTURE_2D, texture.name);
+    return DrawAndSwap(area, texture.width, texture.height, destination, error);
+}
+
+bool GlPresenter::BeginFrame(bool waitForVerticalBlank, std::string& error)
+{
     if (SDL_GL_MakeCurrent(window, context) != 0) {
         error = SDL_GetError();
         return false;
@@ -169,31 +202,41 @@ bool GlPresenter::Present(const PresentedPicture& picture, const ScreenRect& are
         SDL_GL_SetSwapInterval(interval);
         swapInterval = interval;
     }
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glDisable(GL_CULL_FACE);
-    gl->glViewport(0, 0, width, height);
+    gl->glViewport(0, 0, drawableWidth, drawableHeight);
     gl->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT);
     gl->glUseProgram(program);
     gl->glBindVertexArray(vertexArray);
     gl->glActiveTexture(GL_TEXTURE0);
-    CopyArea(picture, area);
-    pictureTexture->Upload(picture, area);
+    return true;
+}
+
+bool GlPresenter::DrawAndSwap(const ScreenRect& area, int textureWidth, int textureHeight,
+                              const ScreenRect& destination, std::string& error)
+{
     // Whole multiples stay crisp; other sizes are smoothed.
     bool wholeMultiple = destination.width % area.width == 0 && destination.height % area.height == 0 &&
                          destination.width / area.width == destination.height / area.height;
     GLint filter = wholeMultiple ? GL_NEAREST : GL_LINEAR;
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    auto clipX = [width](int x) { return float(x) / float(width) * 2.0f - 1.0f; };
-    auto clipY = [height](int y) { return 1.0f - float(y) / float(height) * 2.0f; };
+    auto clipX = [this](int x) { return float(x) / float(drawableWidth) * 2.0f - 1.0f; };
+    auto clipY = [this](int y) { return 1.0f - float(y) / float(drawableHeight) * 2.0f; };
     gl->glUniform4f(destinationLocation, clipX(destination.x), clipY(destination.y),
                     clipX(destination.x + destination.width), clipY(destination.y + destination.height));
+    auto u = [textureWidth](float x) { return x / float(textureWidth); };
+    auto v = [textureHeight](float y) { return y / float(textureHeight); };
+    float left = float(area.x);
+    float top = float(area.y);
+    float right = float(area.x + area.width);
+    float bottom = float(area.y + area.height);
+    gl->glUniform4f(sourceLocation, u(left), v(top), u(right), v(bottom));
+    gl->glUniform4f(insideLocation, u(left + 0.5f), v(top + 0.5f), u(right - 0.5f), v(bottom - 0.5f));
     gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (GLenum failure = gl->glGetError(); failure != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(failure);

@@ -2,8 +2,10 @@
 // area (GlPictureTexture.h, which sends the card only what changed) drawn as a quad by a two-line shader,
 // nearest-pixel when the sizes match and bilinear when scaled, then the buffers swapped. The context belongs
 // to the window for its life, so that the 3D display draws with it too: the presenter is also the window's
-// Direct3D. On a software renderer (llvmpipe, softpipe, swrast) the pictures go to the window's surface
-// instead, which costs a fraction of the quad; the context still serves the 3D display.
+// Direct3D, and shows the 3D device's finished frame from the device's own texture by the same quad,
+// nothing uploaded and nothing read back. On a software renderer (llvmpipe, softpipe, swrast) the pictures
+// go to the window's surface instead, which costs a fraction of the quad, and a 3D frame is read back for
+// it; the context still serves the 3D display.
 #pragma once
 
 #include "platform/GlDevice.h"
@@ -26,6 +28,10 @@ public:
     bool Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
                  bool waitForVerticalBlank, std::string& error) override;
     bool UsesOpenGL() const override { return !windowSurface; }
+    // A texture of this context (the 3D device's frame), when the quad is drawn.
+    bool PresentsTexture(const PresentedTexture& texture) const override;
+    bool PresentTexture(const PresentedTexture& texture, const ScreenRect& area, const ScreenRect& destination,
+                        bool waitForVerticalBlank, std::string& error) override;
     Direct3DBackEnd* Direct3D() override;
     void Exposed() override
     {
@@ -41,6 +47,11 @@ public:
 private:
     GlPresenter(SDL_Window* window, void* context);
     bool SetUp();
+    // The context current, the window's buffer cleared to black and the quad's program bound.
+    bool BeginFrame(bool waitForVerticalBlank, std::string& error);
+    // The area of the bound texture, textureWidth x textureHeight, drawn into the destination; then shown.
+    bool DrawAndSwap(const ScreenRect& area, int textureWidth, int textureHeight, const ScreenRect& destination,
+                     std::string& error);
 
     SDL_Window* window;
     void* context;
@@ -48,6 +59,10 @@ private:
     uint32_t program = 0;
     uint32_t vertexArray = 0;
     int destinationLocation = -1;
+    int sourceLocation = -1;
+    int insideLocation = -1;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
     std::unique_ptr<GlPictureTexture> pictureTexture;
     int swapInterval = -1;
     std::unique_ptr<GlBackEnd> direct3D;

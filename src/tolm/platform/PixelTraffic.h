@@ -9,13 +9,14 @@ namespace Platform::PixelTraffic {
 
 enum class Transfer
 {
-    // Memory to the card: a render target's picture drawn into by the processor, a texture's picture, a
-    // blit's source drawn onto a target held there, the window's picture in the presenter's texture.
+    // Memory to the card: a render target's picture drawn into by the processor, a texture's picture, the
+    // kept texture of a blit's source (made when its pixels or key changed), the window's picture in the
+    // presenter's texture (a frame that stays on the card sends none).
     TargetUpload,
     TextureUpload,
     BlitUpload,
     PictureUpload,
-    // The card to memory: a render target's picture read back.
+    // The card to memory: a render target's picture read back, when the memory is asked for.
     ReadBack,
     // The window surface's rectangles sent to the desktop.
     WindowUpdate,

@@ -26,13 +26,11 @@ std::vector<uint32_t> ScreenPresenter::ToRgbRows(const PresentedPicture& picture
 {
     std::vector<uint32_t> rows(std::size_t(area.width) * std::size_t(area.height));
     int bytes = BytesPerPixel(picture.layout);
+    RgbRowReader reader(picture.layout, picture.palette);
     for (int y = 0; y < area.height; ++y) {
         const uint8_t* row = picture.pixels + std::size_t(area.y + y) * std::size_t(picture.pitch) +
                              std::size_t(area.x) * std::size_t(bytes);
-        for (int x = 0; x < area.width; ++x) {
-            rows[std::size_t(y) * std::size_t(area.width) + std::size_t(x)] =
-                PixelToRgb(picture.layout, row + std::size_t(x) * std::size_t(bytes), picture.palette);
-        }
+        reader.Read(row, area.width, rows.data() + std::size_t(y) * std::size_t(area.width));
     }
     return rows;
 }

@@ -55,6 +55,16 @@ struct PresentedPicture
     DrawnAreas* drawn = nullptr;
 };
 
+// A picture held as an OpenGL texture, rows from the top: the 3D device's finished frame, shown without
+// coming back to memory. Only a presenter on the same context can show it.
+struct PresentedTexture
+{
+    const void* context = nullptr;
+    uint32_t name = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // The pixels a present compares, and saves, at a time.
 constexpr int kPresentRun = 64;
 
@@ -69,6 +79,14 @@ public:
     virtual bool Present(const PresentedPicture& picture, const ScreenRect& area, const ScreenRect& destination,
                          bool waitForVerticalBlank, std::string& error) = 0;
     virtual bool UsesOpenGL() const = 0;
+    // Whether PresentTexture can show the texture.
+    virtual bool PresentsTexture(const PresentedTexture&) const { return false; }
+    // As Present, the area of a texture PresentsTexture took.
+    virtual bool PresentTexture(const PresentedTexture&, const ScreenRect&, const ScreenRect&, bool, std::string& error)
+    {
+        error = "this presenter shows no textures";
+        return false;
+    }
     // Saves copyInto's runs first to last of row y of an area width pixels wide into saveInto, those not
     // saved yet.
     static void SaveRuns(const PresentedPicture& picture, int width, int y, int first, int last);

@@ -34,7 +34,9 @@ uint32_t ExpandChannel(uint32_t value, uint32_t mask)
         return 0;
     }
     int shift = std::countr_zero(mask);
-    int bits = std::popcount(mask);
+    // Channels are runs of bits: counting the run needs no population count, which is a library call
+    // on processors the build does not assume.
+    int bits = std::countr_one(mask >> shift);
     uint32_t top = ((value & mask) >> shift) << (8 - bits);
     uint32_t expanded = top;
     for (int filled = bits; filled < 8; filled += bits) {
@@ -113,6 +115,66 @@ uint32_t PixelToRgb(SurfaceLayout layout, const uint8_t* pixel, const PALETTEENT
     uint32_t value = ReadPixelValue(pixel, int(info.bitsPerPixel / 8));
     return ExpandChannel(value, info.redMask) << 16 | ExpandChannel(value, info.greenMask) << 8 |
            ExpandChannel(value, info.blueMask);
+}
+
+RgbRowReader::RgbRowReader(SurfaceLayout layout, const PALETTEENTRY* palette)
+    : layout(layout), palette(palette), bytes(BytesPerPixel(layout))
+{
+    const SurfaceLayoutInfo& info = InfoOf(layout);
+    auto channel = [](uint32_t mask) {
+        Channel made;
+        if (mask == 0) {
+            return made;
+        }
+        made.shift = std::countr_zero(mask);
+        int width = std::countr_one(mask >> made.shift);
+        made.bits = (uint32_t(1) << width) - 1;
+        made.up = 8 - width;
+        made.repeat = width;
+        return made;
+    };
+    red = channel(info.redMask);
+    green = channel(info.greenMask);
+    blue = channel(info.blueMask);
+}
+
+uint32_t RgbRowReader::Channel::Expand(uint32_t value) const
+{
+    uint32_t top = ((value >> shift) & bits) << up;
+    uint32_t expanded = top;
+    for (int filled = repeat; filled < 8; filled += repeat) {
+        expanded |= top >> filled;
+    }
+    return expanded & 0xFF;
+}
+
+void RgbRowReader::Read(const uint8_t* row, int count, uint32_t* out) const
+{
+    if (layout == SurfaceLayout::Palette8) {
+        for (int x = 0; x < count; ++x) {
+            out[x] = PixelToRgb(layout, row + x, palette);
+        }
+        return;
+    }
+    auto each = [this, row, count, out](auto pixel) {
+        using Pixel = decltype(pixel);
+        for (int x = 0; x < count; ++x) {
+            // A copy of a fixed size compiles to one load; a counted one would be a call.
+            std::memcpy(&pixel, row + std::size_t(x) * sizeof(Pixel), sizeof(Pixel));
+            uint32_t value = uint32_t(pixel);
+            out[x] = red.Expand(value) << 16 | green.Expand(value) << 8 | blue.Expand(value);
+        }
+    };
+    if (bytes == 2) {
+        each(uint16_t());
+    } else if (bytes == 4) {
+        each(uint32_t());
+    } else {
+        for (int x = 0; x < count; ++x) {
+            uint32_t value = ReadPixelValue(row + std::size_t(x) * std::size_t(bytes), bytes);
+            out[x] = red.Expand(value) << 16 | green.Expand(value) << 8 | blue.Expand(value);
+        }
+    }
 }
 
 } // namespace Platform

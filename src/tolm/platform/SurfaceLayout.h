@@ -48,6 +48,34 @@ std::optional<SurfaceLayout> LayoutOf(const DDPIXELFORMAT& format);
 // One pixel of a row in the layout, as 0x00RRGGBB with each channel's top bits repeated into its low
 // ones, so that full channels show as 255. A palette image needs its colours to be shown.
 uint32_t PixelToRgb(SurfaceLayout layout, const uint8_t* pixel, const PALETTEENTRY* palette);
+
+// Rows of pixels of one layout as PixelToRgb reads them, with each channel's shifts worked out once for
+// the layout instead of at every pixel: whole pictures are read this way.
+class RgbRowReader
+{
+public:
+    RgbRowReader(SurfaceLayout layout, const PALETTEENTRY* palette);
+    // `count` pixels from `row` into `out`, as 0x00RRGGBB.
+    void Read(const uint8_t* row, int count, uint32_t* out) const;
+
+private:
+    // Where a channel lies and how its top bits are repeated into its low ones.
+    struct Channel
+    {
+        int shift = 0;
+        uint32_t bits = 0;
+        int up = 0;
+        int repeat = 8;
+        uint32_t Expand(uint32_t value) const;
+    };
+
+    SurfaceLayout layout;
+    const PALETTEENTRY* palette;
+    int bytes;
+    Channel red;
+    Channel green;
+    Channel blue;
+};
 // Reads and writes a pixel value of 1 to 4 bytes, little-endian.
 uint32_t ReadPixelValue(const uint8_t* pixel, int bytesPerPixel);
 void WritePixelValue(uint8_t* pixel, int bytesPerPixel, uint32_t value);
