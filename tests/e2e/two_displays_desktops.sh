@@ -3,21 +3,27 @@
 # have: 1024 x 768, 1366 x 768, 1920 x 1080, 2560 x 1440 and 3840 x 2160, each in an X server of its own,
 # all at once. On each the harness runs the real game on the 2D display (from a folder with the shipped
 # "vhwb.dat") and on the 3D display (from a folder without it, so that Mesa's llvmpipe passes the
-# hardware test), and both play the same seeded game: the first
-# start's profile message over the menu, the menu, a board with a chain held, the options window over the
-# board, and the town. Each display starts twice on each desktop: full screen, as at a first start, and in
+# hardware test), and both play the same seeded game: the first start's profile message over the menu, the
+# menu, a board with a chain held, the options window over the board, and the town. Each display starts twice on each desktop: full screen, as at a first start, and in
 # a window (the largest whole multiple of 800 x 600 that fits), where every scene is also shown after the
 # desktop resizes the window to an odd shape. (A switch by Alt+Enter within one run would do, but the
 # harness's game stops updating after it, which the game itself does not: display.sh switches it.) The
-# whole screen is taken each time, so the picture's place, size and black bands count, and the two
-# displays' screens are compared pixel by pixel. Every click goes through the picture as the player's
-# would, by xdotool at the point of the screen that shows the game's point: OK on the profile message,
-# Start, the chain dragged over the board (it must burst), Back on the options, the eye to the town; each
-# must do what it does, on both displays, in every mode. The sizes run side by side, the two displays
+# whole screen is taken each time and compared whole, pixel by pixel, so the picture's place, its size and
+# the black bands beside it count: a band that is not black on one display differs there. Every click goes
+# through the picture as the player's would, by xdotool at the point of the screen that shows the game's
+# point: OK on the profile message, Start, the chain dragged over the board (it must burst), Back on the
+# options, the eye to the town; each must do what it does, on both displays, in every mode. The sizes run side by side, the two displays
 # and two starts of one size one after the other: on a machine of 8 cores loaded to about ten times its
 # cores by other builds and tests, the twenty starts took 19 minutes and the comparisons 3 more; at two to
 # three times its cores the whole test took 12.4 minutes and 34 minutes of processor time (17 or more on
 # a machine of 2 cores).
+#
+# The card's way. On llvmpipe the 3D display hands its frames to the window surface, as on the 2D display;
+# on a graphics card the presenter draws them as a textured quad and swaps. QUENDARA_PRESENTER=opengl
+# makes it do so on llvmpipe: at 1920 x 1080 a sixth X server runs the 3D display that way, full screen
+# and in a window, resized too, every scene, beside the other five, and its screens are compared with the
+# 2D display's of the same size, within the same tolerance. (Its starts run beside the others', so the test
+# takes hardly longer; QUENDARA_E2E_CARD_SIZES names other sizes, or none.)
 #
 # Tolerance. Both displays hand the window the same 800 x 600 frame to scale, so what differs is what the
 # frames differ in, spread over the screen pixels that show each frame pixel: the 3D display keeps opaque
@@ -26,16 +32,20 @@
 # the edge of such a picture may differ by much of its contrast (two_displays.sh measures the frames). The
 # window's own smoothing when it scales by a fraction then blends each such pixel into its neighbours,
 # which changes its share of the picture little. A screen pixel counts as different when a channel differs
-# by more than 32, which no rounding reaches, and a scene passes while fewer than 1% of the pixels of the
-# picture's place differ. Where the 3D picture lands elsewhere or at another size, half of it or more
-# differs. The screens of 1920 x 1080 full screen and of the 3840 x 2160 window are left in the build's
-# tests folder as two_displays_desktops_<size>_<mode>_<scene>.png, 2D on the left and 3D on the right, at
-# half size, and the screens of any scene that failed at full size as ..._2d.png and ..._3d.png.
+# by more than 32, which no rounding reaches, and a scene passes while fewer of the screen's pixels differ
+# than 1% of the pixels of the picture's place: the bands and the desktop around a window must match
+# exactly. Where the 3D picture lands elsewhere or at another size, half of it or more differs. The screens
+# of 1920 x 1080 full screen and of the 3840 x 2160 window are left in the build's tests folder as
+# two_displays_desktops_<size>_<mode>_<scene>.png, 2D on the left and 3D on the right, at half size, those
+# of the card's way in every mode as two_displays_desktops_card_<size>_<mode>_<scene>.png, 2D on the left
+# and the card's way on the right, and the screens of any scene that failed at full size as
+# two_displays_desktops_<size>_<mode>_<scene>_2d.png and _3d.png (or _card.png).
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 build=$3
 # QUENDARA_E2E_SIZES runs some of the sizes only.
 sizes=${QUENDARA_E2E_SIZES:-1024x768 1366x768 1920x1080 2560x1440 3840x2160}
+card_sizes=${QUENDARA_E2E_CARD_SIZES-1920x1080}
 scenes="first menu board window town"
 modes="full window resized"
 
@@ -138,24 +148,34 @@ take_modes() {
     settle_at $((start + step + 100))
 }
 
-# One run of the game on display $1 (2d or 3d), full screen ($2 full) or in a window ($2 window), every
-# scene in it.
+# One run of the game on display $1 (2d, 3d, or card: the 3D display presented by the quad), full screen
+# ($2 full) or in a window ($2 window), every scene in it.
 play() {
-    local display=$1 folder=$work/$1-$2
+    local display=$1 folder=$work/$1-$2 shown="display 3d present software"
     tag="$desktop_width x $desktop_height, $display, $2"
+    case $display in
+        2d) shown="display 2d present software" ;;
+        card) shown="display 3d present opengl" ;;
+    esac
     run_modes=$([ "$2" = full ] && echo full || echo window resized)
     pictures=$work/$display/pictures
     mkdir -p "$pictures" "$folder/home/config/Tarvel Studio"
     ln -s "$build/main.pak" "$folder/main.pak"
     cp "$build/config.xml" "$folder/"
-    [ "$display" = 3d ] || cp "$build/vhwb.dat" "$folder/"
+    [ "$display" != 2d ] || cp "$build/vhwb.dat" "$folder/"
     printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 %s000000\nend\n' "$([ "$2" = full ] && echo 01 || echo 00)" \
         > "$folder/home/config/Tarvel Studio/Quendara.registry"
     : > "$work/out.txt"
+    if [ "$display" = card ]; then
+        export QUENDARA_PRESENTER=opengl
+    else
+        unset QUENDARA_PRESENTER
+    fi
     start_harness "$build" --data "$folder" --home "$folder/home" --state MenuScreen --effects \
         --profile "name=Ann hints=ffffffff,1f" --run "report"
+    unset QUENDARA_PRESENTER
     ask "wait 60; report"
-    grep -qxF "display $display present software" <<< "$answer" || fail "$tag: $(grep '^display' <<< "$answer")"
+    grep -qxF "$shown" <<< "$answer" || fail "$tag: $(grep '^display' <<< "$answer")"
     window=$(wait_for_window "Quendara v.1.3") || fail "$tag: no window"
     window_geometry
     window_width=$WIDTH window_height=$HEIGHT
@@ -172,7 +192,7 @@ play() {
     local chain last_x last_y board
     chain=$(grep '^row' <<< "$answer" | sed 's/^row //' | pick_chain 8)
     [ -n "$chain" ] || fail "$tag: no chain on the board: $answer"
-    grep '^row' <<< "$answer" > "$work/$display/board_$2.txt"
+    grep '^row' <<< "$answer" > "$pictures/board_$2.txt"
     board=$(grep '^row' <<< "$answer")
     while read -r x y; do
         if [ -z "${last_x:-}" ]; then
@@ -199,13 +219,9 @@ play() {
     quit_harness
 }
 
-# The pixels of the picture's place ($3: x y width height, of the 2D display's screen) in two screens
-# that differ by more than 32 in a channel: "count worst".
+# The pixels of two screens, bands and all, that differ by more than 32 in a channel: "count worst".
 differing() {
-    local x y width height
-    read -r x y width height <<< "$3"
-    convert "$1" "$2" -crop "${width}x$height+$x+$y" +repage -compose difference -composite -separate \
-        -evaluate-sequence max "$work/difference.png"
+    convert "$1" "$2" -compose difference -composite -separate -evaluate-sequence max "$work/difference.png"
     convert "$work/difference.png" -threshold 12.55% -format '%[fx:round(mean*w*h)] ' info:
     convert "$work/difference.png" -format '%[fx:round(maxima*255)]\n' info:
 }
@@ -216,17 +232,12 @@ if [ -n "${QUENDARA_E2E_DESKTOP:-}" ]; then
     desktop_width=${QUENDARA_E2E_DESKTOP%x*} desktop_height=${QUENDARA_E2E_DESKTOP#*x}
     # An odd shape, taller than 4:3 on the wide desktops and wider on 1024 x 768.
     resized_width=$((desktop_width * 7 / 10 + 13)) resized_height=$((desktop_height * 8 / 10 + 7))
-    for display in 2d 3d; do
+    for display in $QUENDARA_E2E_DISPLAYS; do
         for screen in full window; do
             play "$display" "$screen"
         done
     done
-    # The boards dealt must be one, so that the screens may be compared.
-    for screen in full window; do
-        cmp -s "$work/2d/board_$screen.txt" "$work/3d/board_$screen.txt" ||
-            fail "$QUENDARA_E2E_DESKTOP, $screen: the 3D display was dealt another board"
-    done
-    for display in 2d 3d; do
+    for display in $QUENDARA_E2E_DISPLAYS; do
         mkdir -p "$QUENDARA_E2E_PICTURES/$QUENDARA_E2E_DESKTOP/$display"
         mv "$work/$display/pictures"/* "$QUENDARA_E2E_PICTURES/$QUENDARA_E2E_DESKTOP/$display/"
     done
@@ -237,38 +248,65 @@ make_workspace
 shots=$build/tests
 rm -f "$shots"/two_displays_desktops_*.png
 export QUENDARA_E2E_PICTURES=$work/pictures
+# The presenter's way is chosen by the runs alone.
+unset QUENDARA_PRESENTER
 started=$SECONDS
 declare -A runs
+# Runs the displays $2 on a desktop of size $1 in an X server of its own, in the background; the test's
+# arguments follow.
+run_desktop() {
+    local size=$1 displays=$2
+    shift 2
+    QUENDARA_E2E_DESKTOP=$size QUENDARA_E2E_DISPLAYS=$displays with_xvfb "-screen 0 ${size}x24 -wr" "$0" "$@" \
+        > "$work/$size-${displays// /-}.log" 2>&1 &
+    runs[$size $displays]=$!
+    pids+=("$!")
+}
+# The 3D display beside the 2D of each size, and the card's way at the sizes that have a 2D display.
+compared=""
 for size in $sizes; do
-    QUENDARA_E2E_DESKTOP=$size with_xvfb "-screen 0 ${size}x24 -wr" "$0" "$@" > "$work/$size.log" 2>&1 &
-    runs[$size]=$!
-    pids+=("${runs[$size]}")
+    run_desktop "$size" "2d 3d" "$@"
+    compared+=" $size/3d"
+done
+for size in $card_sizes; do
+    [[ " $sizes " = *" $size "* ]] || continue
+    run_desktop "$size" card "$@"
+    compared+=" $size/card"
 done
 failures=""
-for size in $sizes; do
-    wait "${runs[$size]}" || failures+=" $size: $(grep -m 1 "^FAIL" "$work/$size.log")"
+for run in "${!runs[@]}"; do
+    wait "${runs[$run]}" || failures+=" $run: $(grep -m 1 "^FAIL" "$work/${run// /-}.log")"
 done
 echo "the games ran in $((SECONDS - started)) s"
 [ -z "$failures" ] || fail "runs failed:$failures"
 
-for size in $sizes; do
+for run in $compared; do
+    size=${run%/*} display=${run#*/}
+    # The boards dealt must be one, so that the screens may be compared.
+    for screen in full window; do
+        cmp -s "$QUENDARA_E2E_PICTURES/$size/2d/board_$screen.txt" "$QUENDARA_E2E_PICTURES/$size/$display/board_$screen.txt" ||
+            failures+=" $size $screen: the $display display was dealt another board"
+    done
     for mode in $modes; do
         for scene in $scenes; do
-            two=$QUENDARA_E2E_PICTURES/$size/2d/${scene}_$mode three=$QUENDARA_E2E_PICTURES/$size/3d/${scene}_$mode
-            read -r _ _ _ _ box_x box_y box_width box_height < "$two.place"
+            two=$QUENDARA_E2E_PICTURES/$size/2d/${scene}_$mode three=$QUENDARA_E2E_PICTURES/$size/$display/${scene}_$mode
+            read -r _ _ _ _ _ _ box_width box_height < "$two.place"
             [ "$(cat "$two.place")" = "$(cat "$three.place")" ] ||
-                failures+=" $size $mode $scene: the window is $(cat "$three.place") on the 3D display, $(cat "$two.place") on the 2D"
-            read -r count worst <<< "$(differing "$two.png" "$three.png" "$box_x $box_y $box_width $box_height")"
+                failures+=" $size $mode $scene: the window is $(cat "$three.place") on the $display display, $(cat "$two.place") on the 2D"
+            read -r count worst <<< "$(differing "$two.png" "$three.png")"
             area=$((box_width * box_height))
-            printf '%s %s %s: %d of %d pixels of the picture differ by more than 32 (%d.%02d%%, 1%% allowed), the worst by %d\n' \
-                "$size" "$mode" "$scene" "$count" "$area" $((count * 100 / area)) $((count * 10000 / area % 100)) "$worst"
+            printf '%s %s %s %s: %d pixels of the screen differ by more than 32 (%d.%02d%% of the picture'"'"'s %d, 1%% allowed), the worst by %d\n' \
+                "$size" "$display" "$mode" "$scene" "$count" $((count * 100 / area)) $((count * 10000 / area % 100)) "$area" "$worst"
             name=$shots/two_displays_desktops_${size}_${mode}_$scene
             if [ $((count * 100)) -ge "$area" ]; then
-                failures+=" $size $mode $scene ($count pixels)"
+                failures+=" $size $display $mode $scene ($count pixels)"
                 cp "$two.png" "${name}_2d.png"
-                cp "$three.png" "${name}_3d.png"
+                cp "$three.png" "${name}_$display.png"
             fi
-            if [ "$size $mode" = "1920x1080 full" ] || [ "$size $mode" = "3840x2160 window" ]; then
+            if [ "$display" = card ]; then
+                convert "$two.png" "$three.png" +append -resize 50% \
+                    "$shots/two_displays_desktops_card_${size}_${mode}_$scene.png"
+            elif [ "$size $mode" = "1920x1080 full" ] || [ "$size $mode" = "3840x2160 window" ]; then
                 convert "$two.png" "$three.png" +append -resize 50% "$name.png"
             fi
         done

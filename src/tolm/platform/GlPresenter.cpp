@@ -156,7 +156,10 @@ bool GlPresenter::SetUp()
     gl->glDisable(GL_BLEND);
     // A software renderer would draw the quad on the processor, on threads of its own, and then copy the
     // result to the window all the same: the window surface copies the picture straight there.
-    if (IsSoftwareRenderer(reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER)))) {
+    // QUENDARA_PRESENTER=opengl keeps the quad there too, so that the tests see a card's way on llvmpipe.
+    const char* forced = SDL_getenv("QUENDARA_PRESENTER");
+    bool quadForced = forced && std::string(forced) == "opengl";
+    if (!quadForced && IsSoftwareRenderer(reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER)))) {
         windowSurface = std::make_unique<WindowSurfacePresenter>(window);
     }
     return gl->glGetError() == GL_NO_ERROR;

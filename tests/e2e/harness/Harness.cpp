@@ -57,6 +57,13 @@
 //                             board tests' characters: a-j gold, k-r food, s-z supplies, 1-5 tools, '+'
 //                             the live bonus, '.' none; then ' ', '1' or '2' locks); while recording a
 //                             demo, last "demo stream N bytes" (the events recorded so far)
+//   traffic                   writes "traffic PRESENTS target=T texture=X blit=B picture=P readback=R
+//                             window=W": the presents since the last "traffic" (or the start) and the
+//                             bytes each moved on average, rounded up so that any traffic shows (the
+//                             counters of platform/PixelTraffic.h: a render target's picture sent up, the
+//                             textures', the blits' sources', the presenter's picture's, a target read back,
+//                             the window surface's rectangles); then the count starts again. A "shot" reads
+//                             the screen back, so a measure takes none
 //   effects on|off            windows play their appear and disappear effects (as on a 3D display) or not
 //   show NAME                 after this update, shows a game window as the game would: "confirm" (the
 //                             new-game question), "continue", "inform" (the profile message, without
@@ -119,6 +126,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/PixelTraffic.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Window.h"
 #include "profile/UserProfile.h"
@@ -479,6 +487,23 @@ public:
             lines.push_back("demo stream " + std::to_string(demoBuffer.GetDataLen()) + " bytes");
         }
     }
+    std::string Traffic() override
+    {
+        using Platform::PixelTraffic::Transfer;
+        const int presents = presentCount - presentsCounted;
+        presentsCounted = presentCount;
+        auto perPresent = [presents](Transfer transfer) {
+            const int64_t bytes = Platform::PixelTraffic::Bytes(transfer);
+            return std::to_string(presents > 0 ? (bytes + presents - 1) / presents : bytes);
+        };
+        std::string line =
+            "traffic " + std::to_string(presents) + " target=" + perPresent(Transfer::TargetUpload) +
+            " texture=" + perPresent(Transfer::TextureUpload) + " blit=" + perPresent(Transfer::BlitUpload) +
+            " picture=" + perPresent(Transfer::PictureUpload) + " readback=" + perPresent(Transfer::ReadBack) +
+            " window=" + perPresent(Transfer::WindowUpdate);
+        Platform::PixelTraffic::Reset();
+        return line;
+    }
     bool Holds(const std::vector<std::string>& condition) override
     {
         const std::string& kind = condition[0];
@@ -672,6 +697,8 @@ private:
     std::vector<std::string> closedWindows;
     static constexpr int kHeldDraws = 100;
     int lastDrawnUpdate = -1;
+    // The application's count of presents at the last "traffic".
+    int presentsCounted = 0;
     int drawsWithoutUpdate = 0;
     bool heldReported = false;
 };

@@ -28,6 +28,7 @@ const std::map<std::string, Shape> kCommands = {
     {"type", {1, -1}},
     {"shot", {1, 1}},
     {"report", {0, 0}},
+    {"traffic", {0, 0}},
     {"effects", {1, 1}},
     {"quit", {0, 0}},
     {"show", {1, 1}},
@@ -220,6 +221,8 @@ bool ScriptRunner::Run(const Command& command)
         for (const std::string& line : lines) {
             print(line);
         }
+    } else if (name == "traffic") {
+        print(target.Traffic());
     } else if (name == "show") {
         if (!target.ShowWindow(w[0])) {
             Fail(command, "no window is named \"" + w[0] + "\"");

@@ -34,6 +34,9 @@ public:
     // The screen as it was last drawn.
     virtual bool SaveScreen(const std::string& path) = 0;
     virtual void Report(std::vector<std::string>& lines) = 0;
+    // The pixels moved between memory and the graphics card per present since the last call (or the start),
+    // as one line; the count starts again.
+    virtual std::string Traffic() = 0;
     // Conditions of "until": "window ID", "nowindow", "visible ID", "state NAME".
     virtual bool Holds(const std::vector<std::string>& condition) = 0;
     virtual void ForceEffects(bool on) = 0;
