@@ -2,8 +2,10 @@
 // the window (scaled smoothly when the sizes differ), with the rest of the window black. One interface,
 // two back ends:
 // - OpenGL, for windows made for it: the picture becomes a texture drawn as one quad, and the buffers
-//   are swapped, waiting for the refresh when asked. Exact for 16-bit pictures on a 16-bit desktop. On a
-//   software renderer it presents through the window surface below, keeping the context for 3D.
+//   are swapped, waiting for the refresh when asked. Exact for 16-bit pictures on a 16-bit desktop. A
+//   texture of its own context (the 3D device's finished frame) is drawn by the same quad, without coming
+//   to memory. On a software renderer it presents through the window surface below, keeping the context
+//   for 3D, and takes no texture: a 3D frame is read back for it, which costs less there than the quad.
 // - SDL's window surface, for the others (SDL's dummy driver among them, and machines without OpenGL):
 //   our row kernels copy or scale into the window's own pixels (WindowSurfacePresenter.h). It cannot wait
 //   for the refresh.

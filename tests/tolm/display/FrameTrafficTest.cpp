@@ -222,6 +222,26 @@ TEST_F(SurfaceFrameTest, ABackdropAndAKeyedWindowAtRestSendNothing)
     }
 }
 
+// A window blitted over what Direct3D drew (the level's tally over the board) is drawn from its kept texture
+// too: at rest nothing is converted or sent for it.
+TEST_F(SurfaceFrameTest, AWindowOverA3DDrawSendsNothingAtRest)
+{
+    Tolm::DDImage& screen = *display->GetScreenImage();
+    for (int frame = 0; frame < 3; ++frame) {
+        PixelTraffic::Reset();
+        screen.FillRect(Rect(0, 0, 800, 600), Color(40, 60, 80), 0);
+        screen.Blit(panel.get(), 300, 200, Rect(0, 0, 200, 100), Color::White, 0);
+        ASSERT_TRUE(display->Redraw(nullptr));
+    }
+    EXPECT_EQ(PixelTraffic::Bytes(Transfer::BlitUpload), 0) << "the window's texture made again";
+    EXPECT_EQ(PixelTraffic::Uploaded(), 0);
+    EXPECT_EQ(PixelTraffic::Bytes(Transfer::ReadBack), 0);
+    std::vector<uint32_t> shown = presenter->Shown();
+    ASSERT_EQ(shown.size(), 800u * 600u);
+    EXPECT_EQ(shown[std::size_t(205 * 800 + 305)], 0x283C50u) << "the fill through the window's clear corner";
+    EXPECT_EQ(shown[std::size_t(250 * 800 + 400)], kWindow & 0xFFFFFF);
+}
+
 // A window whose pixels changed sends its own texture, 200 x 100 x 4 bytes, and nothing else; the frame then
 // shows its new pixels, its clear corner over the backdrop.
 TEST_F(SurfaceFrameTest, AChangedWindowSendsOnlyItsOwnTexture)
