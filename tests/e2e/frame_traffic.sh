@@ -49,10 +49,11 @@ traffic_value() {
 }
 
 # Runs the harness's commands $2, whose last line is a traffic over the scene named $1, rest or busy ($3);
-# checks the figures and takes the scene's picture.
+# checks the figures and takes the scene's picture. What the commands printed is left in $measured.
 measure() {
     local scene=$1 kind=$3 line presents target texture blit picture readback upload
     ask "$2"
+    measured=$answer
     line=$(grep '^traffic ' <<< "$answer" | tail -n 1)
     [ -n "$line" ] || fail "$scene: no traffic line: $answer"
     read -r _ presents _ <<< "$line"
@@ -89,7 +90,9 @@ on_the_card_path "the menu"
 ask "wait 150; report"
 grep -q '^window ' <<< "$answer" || fail "the menu did not ask for a profile: $answer"
 measure menu_new_player "$rest" rest
-ask "type ann; key Return; until nowindow max 300; wait 150; report"
+# "type" takes the rest of its line, semicolons and all.
+ask $'type ann\nkey Return; until nowindow max 300; wait 150; report'
+grep -q '^window ' <<< "$answer" && fail "the profile window stayed: $answer"
 measure menu "$rest" rest
 quit_harness
 
@@ -98,15 +101,16 @@ start_harness "$build" --data "$work/game" --state GameScreen --out "$work" --ef
     --run "report"
 on_the_card_path "the board"
 ask "wait 300; report"
-grep -q '^row' <<< "$answer" || fail "no board: $answer"
+board=$(grep '^row' <<< "$answer") || fail "no board: $answer"
 measure board "$rest" rest
-chain=$(grep '^row' <<< "$answer" | sed 's/^row //' | pick_chain)
-[ -n "$chain" ] || fail "no chain on the board: $answer"
+chain=$(sed 's/^row //' <<< "$board" | pick_chain)
+[ -n "$chain" ] || fail "no chain on the board: $board"
 drag="" last=""
 while read -r x y; do
     last="$((130 + 36 * x)) $((88 + 36 * y))"
+    # The first brick joins at a move over it once pressed.
     if [ -z "$drag" ]; then
-        drag="move $last; press $last; wait 2"
+        drag="move $last; press $last; move $((132 + 36 * x)) $((88 + 36 * y)); wait 2"
     else
         drag+="; move $last; wait 2"
     fi
@@ -116,9 +120,9 @@ busy="charges 0 1 1 0 0; wait 10; traffic; $drag; release $last; wait 20"
 busy+="; move 321 558; click 321 558; wait 3; move 420 234; wait 3; click 420 234; wait 20"
 busy+="; move 400 558; click 400 558; wait 60; report; traffic"
 measure busy_board "$busy" busy
-grep -q '^sounds.*SOUND_BONUS_BOMB' <<< "$answer" || fail "the bomb did not go off: $answer"
-grep -q '^sounds.*SOUND_BONUS_FLUIDS' <<< "$answer" || fail "the lightning did not strike: $answer"
-grep -q '^sounds.*SOUND_CHAIN_EXPLODE' <<< "$answer" || fail "the chain did not burst: $answer"
+grep -q '^sounds.*SOUND_BONUS_BOMB' <<< "$measured" || fail "the bomb did not go off: $measured"
+grep -q '^sounds.*SOUND_BONUS_FLUIDS' <<< "$measured" || fail "the lightning did not strike: $measured"
+grep -q '^sounds.*SOUND_CHAIN_EXPLODE' <<< "$measured" || fail "the chain did not burst: $measured"
 ask "wait 300; key Escape; until visible 203 max 600; wait 60; report"
 grep -q '^window 203 PauseWindow' <<< "$answer" || fail "no pause window: $answer"
 measure pause "$rest" rest

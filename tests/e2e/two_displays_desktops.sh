@@ -18,12 +18,15 @@
 # three times its cores the whole test took 12.4 minutes and 34 minutes of processor time (17 or more on
 # a machine of 2 cores).
 #
-# The card's way. On llvmpipe the 3D display hands its frames to the window surface, as on the 2D display;
-# on a graphics card the presenter draws them as a textured quad and swaps. QUENDARA_PRESENTER=opengl
-# makes it do so on llvmpipe: at 1920 x 1080 a sixth X server runs the 3D display that way, full screen
-# and in a window, resized too, every scene, beside the other five, and its screens are compared with the
-# 2D display's of the same size, within the same tolerance. (Its starts run beside the others', so the test
-# takes hardly longer; QUENDARA_E2E_CARD_SIZES names other sizes, or none.)
+# The card's way. On llvmpipe both displays hand their frames to the window surface, which scales them by
+# the nearest pixel; on a graphics card the presenter draws them as a textured quad, smoothed where the
+# scale is not whole, and swaps. QUENDARA_PRESENTER=opengl makes it do so on llvmpipe: at 1920 x 1080 a
+# sixth X server runs both displays that way, full screen and in a window, resized too, every scene, beside
+# the other five, and their screens are compared within the same tolerance. (The smoothing itself, set
+# beside the window surface's nearest pixels, differs by more than 32 at 2 to 4% of the picture, along
+# every edge: the card's 3D display is compared with the card's 2D display, as a player with a card sees
+# either. Its starts run beside the others', so the test takes hardly longer; QUENDARA_E2E_CARD_SIZES
+# names other sizes, or none.)
 #
 # Tolerance. Both displays hand the window the same 800 x 600 frame to scale, so what differs is what the
 # frames differ in, spread over the screen pixels that show each frame pixel: the 3D display keeps opaque
@@ -37,9 +40,9 @@
 # exactly. Where the 3D picture lands elsewhere or at another size, half of it or more differs. The screens
 # of 1920 x 1080 full screen and of the 3840 x 2160 window are left in the build's tests folder as
 # two_displays_desktops_<size>_<mode>_<scene>.png, 2D on the left and 3D on the right, at half size, those
-# of the card's way in every mode as two_displays_desktops_card_<size>_<mode>_<scene>.png, 2D on the left
-# and the card's way on the right, and the screens of any scene that failed at full size as
-# two_displays_desktops_<size>_<mode>_<scene>_2d.png and _3d.png (or _card.png).
+# of the card's way in every mode as two_displays_desktops_card_<size>_<mode>_<scene>.png, likewise, and
+# the screens of any scene that failed at full size as two_displays_desktops_<size>_<mode>_<scene>_2d.png
+# and _3d.png (or _card2d.png and _card3d.png).
 set -euo pipefail
 source "$2/tests/e2e/common.bash"
 build=$3
@@ -148,25 +151,25 @@ take_modes() {
     settle_at $((start + step + 100))
 }
 
-# One run of the game on display $1 (2d, 3d, or card: the 3D display presented by the quad), full screen
-# ($2 full) or in a window ($2 window), every scene in it.
+# One run of the game on display $1 (2d or 3d; card2d or card3d, the same presented by the quad), full
+# screen ($2 full) or in a window ($2 window), every scene in it.
 play() {
-    local display=$1 folder=$work/$1-$2 shown="display 3d present software"
+    local display=$1 folder=$work/$1-$2 shown
     tag="$desktop_width x $desktop_height, $display, $2"
     case $display in
-        2d) shown="display 2d present software" ;;
-        card) shown="display 3d present opengl" ;;
+        2d | 3d) shown="display $display present software" ;;
+        card2d | card3d) shown="display ${display#card} present opengl" ;;
     esac
     run_modes=$([ "$2" = full ] && echo full || echo window resized)
     pictures=$work/$display/pictures
     mkdir -p "$pictures" "$folder/home/config/Tarvel Studio"
     ln -s "$build/main.pak" "$folder/main.pak"
     cp "$build/config.xml" "$folder/"
-    [ "$display" != 2d ] || cp "$build/vhwb.dat" "$folder/"
+    [ "${display#card}" != 2d ] || cp "$build/vhwb.dat" "$folder/"
     printf 'TolmRegistry 1\nkey \nvalue ScreenMode 4 %s000000\nend\n' "$([ "$2" = full ] && echo 01 || echo 00)" \
         > "$folder/home/config/Tarvel Studio/Quendara.registry"
     : > "$work/out.txt"
-    if [ "$display" = card ]; then
+    if [ "${display#card}" != "$display" ]; then
         export QUENDARA_PRESENTER=opengl
     else
         unset QUENDARA_PRESENTER
@@ -262,16 +265,16 @@ run_desktop() {
     runs[$size $displays]=$!
     pids+=("$!")
 }
-# The 3D display beside the 2D of each size, and the card's way at the sizes that have a 2D display.
+# The 3D display beside the 2D of each size, and the two presented by the quad at the card's sizes:
+# SIZE/2D/3D.
 compared=""
 for size in $sizes; do
     run_desktop "$size" "2d 3d" "$@"
-    compared+=" $size/3d"
+    compared+=" $size/2d/3d"
 done
 for size in $card_sizes; do
-    [[ " $sizes " = *" $size "* ]] || continue
-    run_desktop "$size" card "$@"
-    compared+=" $size/card"
+    run_desktop "$size" "card2d card3d" "$@"
+    compared+=" $size/card2d/card3d"
 done
 failures=""
 for run in "${!runs[@]}"; do
@@ -281,18 +284,20 @@ echo "the games ran in $((SECONDS - started)) s"
 [ -z "$failures" ] || fail "runs failed:$failures"
 
 for run in $compared; do
-    size=${run%/*} display=${run#*/}
+    IFS=/ read -r size two_display display <<< "$run"
     # The boards dealt must be one, so that the screens may be compared.
     for screen in full window; do
-        cmp -s "$QUENDARA_E2E_PICTURES/$size/2d/board_$screen.txt" "$QUENDARA_E2E_PICTURES/$size/$display/board_$screen.txt" ||
+        cmp -s "$QUENDARA_E2E_PICTURES/$size/$two_display/board_$screen.txt" \
+            "$QUENDARA_E2E_PICTURES/$size/$display/board_$screen.txt" ||
             failures+=" $size $screen: the $display display was dealt another board"
     done
     for mode in $modes; do
         for scene in $scenes; do
-            two=$QUENDARA_E2E_PICTURES/$size/2d/${scene}_$mode three=$QUENDARA_E2E_PICTURES/$size/$display/${scene}_$mode
+            two=$QUENDARA_E2E_PICTURES/$size/$two_display/${scene}_$mode
+            three=$QUENDARA_E2E_PICTURES/$size/$display/${scene}_$mode
             read -r _ _ _ _ _ _ box_width box_height < "$two.place"
             [ "$(cat "$two.place")" = "$(cat "$three.place")" ] ||
-                failures+=" $size $mode $scene: the window is $(cat "$three.place") on the $display display, $(cat "$two.place") on the 2D"
+                failures+=" $size $mode $scene: the window is $(cat "$three.place") on $display, $(cat "$two.place") on $two_display"
             read -r count worst <<< "$(differing "$two.png" "$three.png")"
             area=$((box_width * box_height))
             printf '%s %s %s %s: %d pixels of the screen differ by more than 32 (%d.%02d%% of the picture'"'"'s %d, 1%% allowed), the worst by %d\n' \
@@ -300,10 +305,10 @@ for run in $compared; do
             name=$shots/two_displays_desktops_${size}_${mode}_$scene
             if [ $((count * 100)) -ge "$area" ]; then
                 failures+=" $size $display $mode $scene ($count pixels)"
-                cp "$two.png" "${name}_2d.png"
+                cp "$two.png" "${name}_$two_display.png"
                 cp "$three.png" "${name}_$display.png"
             fi
-            if [ "$display" = card ]; then
+            if [ "$display" = card3d ]; then
                 convert "$two.png" "$three.png" +append -resize 50% \
                     "$shots/two_displays_desktops_card_${size}_${mode}_$scene.png"
             elif [ "$size $mode" = "1920x1080 full" ] || [ "$size $mode" = "3840x2160 window" ]; then
