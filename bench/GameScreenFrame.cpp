@@ -10,7 +10,8 @@
 // without 3D (support/SurfaceScreen.h). Read the figures as ratios and against the 10 ms of one update.
 // The traffic rows play on and present each frame, in 3D on an off-screen Mesa context and in 2D on the
 // window surface (support/PresentedScreen.h): their counters are the bytes of pixels a frame moves to and
-// from the graphics card, or hands the desktop, at rest and around the chain's peak.
+// from the graphics card, or hands the desktop, at rest, around the chain's peak, and with the board put
+// away behind the pause window and behind the level's tally.
 #include "app/TolmAppBase.h"
 #include "board/CellBorders.h"
 #include "board/FieldLive.h"
@@ -26,16 +27,20 @@
 #include "support/PresentedScreen.h"
 #include "support/References.h"
 #include "support/ScratchFolder.h"
+#include "support/ShownWindow.h"
 #include "support/SteppedApp.h"
 #include "support/SurfaceScreen.h"
 #include "support/WholeScreen.h"
 #include "widgets/WidgetManager.h"
+#include "windows/LevelCompleteWindow.h"
+#include "windows/PauseWindow.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,32 +287,88 @@ void BM_Memcpy(benchmark::State& state)
     state.SetLabel("memcpy of the 800 x 600 screen");
 }
 
+// The scenes whose traffic is counted: the board at rest, the frames around the chain's peak, and the
+// board at rest put away behind a window, the pause's or the level's tally.
+enum class TrafficScene
+{
+    Rest,
+    Busy,
+    Pause,
+    Tally,
+};
+
+// Updates for the board to go and for the window's lights and counters to settle: the tally's slowest
+// row counts for 333 updates.
+constexpr int HideUpdates = 300;
+constexpr int WindowUpdates = 400;
+
+// The board put away as the menu button puts it away for the pause (the panels and the gates closed, the
+// backdrop's lamps lit, the bricks gone), its call to the pause's modal wait left out: the window is put up
+// here, as that wait would put it up. The level's end puts the board away the same way before its tally.
+void PutBoardAway(Game& game)
+{
+    game.gameScreen->ButtonClicked(GameScreen::kMenuButton);
+    FieldLive::Instance()->SetHidden(true, nullptr, 0.0f);
+    game.app.Frames(HideUpdates);
+}
+
+// The tally of a level won with these takings, all locks cleared.
+BaseWindow& TallyWindow()
+{
+    LevelCompleteWindow* window = LevelCompleteWindow::Instance();
+    window->SetTally(1250, 340, 275, 18400, 1.0f);
+    return *window;
+}
+
 // The pixels that cross per frame, drawn and presented as the main loop does, from the update given on:
 // on the 3D path to and from the graphics card, on the 2D path to the desktop. The counters are bytes per
 // frame (PresentedScreen.h); the time is the frame's on llvmpipe.
-void BM_Traffic(benchmark::State& state, bool busy, bool in3D)
+void MeasureTraffic(benchmark::State& state, Game& game, TrafficScene scene, bool in3D)
+{
+    PresentedScreen screen(game.app, Platform::SurfaceLayout::Xrgb8888, in3D);
+    if (!screen.Ready(state)) {
+        return;
+    }
+    const bool busy = scene == TrafficScene::Busy;
+    game.Play(busy ? std::max(game.peakUpdate - TrafficFrames / 2, 1) : RestUpdate, [](int) {});
+    std::unique_ptr<ShownWindow> window;
+    if (scene == TrafficScene::Pause || scene == TrafficScene::Tally) {
+        PutBoardAway(game);
+        window = std::make_unique<ShownWindow>(game.app, scene == TrafficScene::Pause
+                                                             ? static_cast<BaseWindow&>(*PauseWindow::Instance())
+                                                             : TallyWindow());
+        game.app.Frames(WindowUpdates);
+    }
+    screen.Measure(state, [&game](Tolm::Image& into) {
+        game.app.Frame();
+        game.Draw(into);
+    });
+}
+
+void BM_Traffic(benchmark::State& state, TrafficScene scene, bool in3D)
 {
     Game& game = GetGame();
     if (!game.Ready(state)) {
         return;
     }
-    PresentedScreen screen(game.app, Platform::SurfaceLayout::Xrgb8888, in3D);
-    if (!screen.Ready(state)) {
-        return;
-    }
-    game.Play(busy ? std::max(game.peakUpdate - TrafficFrames / 2, 1) : RestUpdate, [](int) {});
-    screen.Measure(state, [&game](Tolm::Image& into) {
-        game.app.Frame();
-        game.Draw(into);
-    });
-    state.SetLabel(busy ? "the frames around the chain's peak" : "the board at rest");
+    MeasureTraffic(state, game, scene, in3D);
+    // The chain's peak again for the rows that draw the screen as it stands, whatever ran before them.
+    game.Play(game.peakUpdate, [](int) {});
+    const char* labels[] = {"the board at rest", "the frames around the chain's peak",
+                            "the pause window over the board put away", "the level's tally window, counted up"};
+    state.SetLabel(labels[int(scene)]);
 }
 
 // Each plays the level afresh up to its first frame.
 int RegisterTraffic()
 {
-    AddTrafficSides("traffic_rest", [](benchmark::State& state, bool in3D) { BM_Traffic(state, false, in3D); });
-    AddTrafficSides("traffic_busy", [](benchmark::State& state, bool in3D) { BM_Traffic(state, true, in3D); });
+    const std::pair<const char*, TrafficScene> scenes[] = {{"traffic_rest", TrafficScene::Rest},
+                                                           {"traffic_busy", TrafficScene::Busy},
+                                                           {"traffic_pause", TrafficScene::Pause},
+                                                           {"traffic_tally", TrafficScene::Tally}};
+    for (const auto& [name, scene] : scenes) {
+        AddTrafficSides(name, [scene](benchmark::State& state, bool in3D) { BM_Traffic(state, scene, in3D); });
+    }
     return 0;
 }
 

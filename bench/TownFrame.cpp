@@ -9,7 +9,8 @@
 // (support/DrawLog.h), and memcpy copies the screen. Each draw also goes into the 2D display's screen
 // image, in 32 bits and in 5-6-5, as the game draws on a display without 3D (support/SurfaceScreen.h).
 // The menu's frames are also presented, in 3D on an off-screen Mesa context and in 2D on the window surface,
-// counting the bytes of pixels each moves (support/PresentedScreen.h). The frame is 10 ms.
+// counting the bytes of pixels each moves (support/PresentedScreen.h), alone and with the New Player window
+// over it, and so are the town screen's. The frame is 10 ms.
 #include "core/PakInterface.h"
 #include "core/Random.h"
 #include "effects/ParticleConfigManager.h"
@@ -18,11 +19,13 @@
 #include "profile/UserProfile.h"
 #include "resources/ResourceManager.h"
 #include "screens/MenuScreen.h"
+#include "screens/TownScreen.h"
 #include "screens/TownUpgradeScreen.h"
 #include "support/DrawLog.h"
 #include "support/FrameRegistration.h"
 #include "support/PresentedScreen.h"
 #include "support/ScratchFolder.h"
+#include "support/ShownWindow.h"
 #include "support/SteppedApp.h"
 #include "support/SurfaceScreen.h"
 #include "support/WholeScreen.h"
@@ -30,6 +33,7 @@
 #include "town/BuildingsFactory.h"
 #include "town/Town.h"
 #include "town/TownManFactory.h"
+#include "windows/ProfileWindows.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -261,9 +265,58 @@ void ScreenCopy(benchmark::State& state)
     state.SetLabel("memcpy of the 800 x 600 screen");
 }
 
-// The menu's frames as the main loop runs them, each update and then the draw, presented: the pixels a
+// Updates for the window's lights to come on and its field's caret to start blinking, or for the town
+// screen's label to fade in.
+constexpr int SettleUpdates = 200;
+
+// While it lives, the widget manager holds only the screen given of the scene's two (and what is added
+// after): each of them steps the town at its update, shown or not, and a running game has one screen up.
+class OnlyScreen
+{
+public:
+    OnlyScreen(Scene& scene, Tolm::Widget* shown) : scene(scene), shown(shown)
+    {
+        for (Tolm::Widget* screen : Screens()) {
+            if (screen != shown) {
+                scene.app.widgetManager->RemoveWidget(screen);
+            }
+        }
+        if (shown) {
+            scene.Show(*shown);
+        }
+    }
+    ~OnlyScreen()
+    {
+        for (Tolm::Widget* screen : Screens()) {
+            if (screen != shown) {
+                scene.app.widgetManager->AddWidget(screen);
+            }
+        }
+    }
+    OnlyScreen(const OnlyScreen&) = delete;
+    OnlyScreen& operator=(const OnlyScreen&) = delete;
+
+private:
+    std::vector<Tolm::Widget*> Screens() const { return {scene.upgrade.get(), scene.menu.get()}; }
+
+    Scene& scene;
+    Tolm::Widget* shown;
+};
+
+// The scenes whose traffic is counted.
+enum class TrafficScene
+{
+    Menu,
+    // The window that asks a first player's name up over the menu, as the menu puts it up when no
+    // profile is active.
+    NewPlayer,
+    // The town screen, which the board's town button shows.
+    Town,
+};
+
+// The scene's frames as the main loop runs them, each update and then the draw, presented: the pixels a
 // frame moves in 3D and in 2D (support/PresentedScreen.h).
-void MenuTraffic(benchmark::State& state, bool in3D)
+void Traffic(benchmark::State& state, TrafficScene shown, bool in3D)
 {
     Scene& scene = GetScene();
     if (!scene.Ready(state)) {
@@ -273,11 +326,31 @@ void MenuTraffic(benchmark::State& state, bool in3D)
     if (!screen.Ready(state)) {
         return;
     }
+    OnlyScreen only(scene, shown == TrafficScene::Town ? nullptr : scene.menu.get());
+    std::unique_ptr<ShownWindow> window;
+    std::unique_ptr<TownScreen> town;
+    if (shown == TrafficScene::NewPlayer) {
+        NewProfileWindow* asking = NewProfileWindow::Instance();
+        asking->id = NewProfileWindow::kListenerDialogId;
+        asking->SetBackButtonVisible(false);
+        window = std::make_unique<ShownWindow>(scene.app, *asking);
+        scene.app.Frames(SettleUpdates);
+    }
+    if (shown == TrafficScene::Town) {
+        town = std::make_unique<TownScreen>();
+        scene.app.widgetManager->AddWidget(town.get());
+        town->OnEnter();
+        scene.app.Frames(SettleUpdates);
+    }
     screen.Measure(state, [&scene](Tolm::Image& into) {
         scene.app.Frame();
-        DrawMenuScreen(into);
+        DrawWholeScreen(*scene.app.widgetManager, into);
     });
-    state.SetLabel("the main menu");
+    if (town) {
+        scene.app.widgetManager->RemoveWidget(town.get());
+    }
+    const char* labels[] = {"the main menu", "the main menu, the New Player window over it", "the town screen"};
+    state.SetLabel(labels[int(shown)]);
 }
 
 int RegisterAll()
@@ -289,7 +362,12 @@ int RegisterAll()
         AddFrameSides(name, Ours, OursOnSurface, Sdl, Pixman, draw);
     }
     AddMicroseconds("screen_copy/memcpy", ScreenCopy);
-    AddTrafficSides("menu_traffic", MenuTraffic);
+    const std::pair<const char*, TrafficScene> scenes[] = {{"menu_traffic", TrafficScene::Menu},
+                                                           {"menu_new_player_traffic", TrafficScene::NewPlayer},
+                                                           {"town_traffic", TrafficScene::Town}};
+    for (const auto& [name, shown] : scenes) {
+        AddTrafficSides(name, [shown](benchmark::State& state, bool in3D) { Traffic(state, shown, in3D); });
+    }
     return 0;
 }
 

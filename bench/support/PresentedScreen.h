@@ -3,11 +3,18 @@
 // OpenGL presenter sends them to a graphics card (platform/OffscreenPresenter.h), or in 2D into the window
 // surface. Frames report the bytes of pixels that crossed (platform/PixelTraffic.h) as counters per frame.
 // Only one display lives at a time (the images know one display).
+//
+// The display is the application's own while it lives, and the pictures already loaded are handed to it:
+// the game makes its display before it loads anything, so its pictures are the display's images, which
+// an opaque or colour-keyed picture drawn untinted reaches as a surface (the backdrops and the windows),
+// and its frames are drawn knowing they are 3D. When the display goes, the pictures keep their pixels in
+// memory and draw as they did before it came.
 #pragma once
 
 #include "app/TolmAppBase.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "graphics/MemoryImageRegistry.h"
 #include "platform/Direct3D.h"
 #include "platform/DirectDrawSeam.h"
 #include "platform/GlDevice.h"
@@ -22,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The frames a traffic row counts.
 constexpr int TrafficFrames = 60;
@@ -29,7 +37,7 @@ constexpr int TrafficFrames = 60;
 class PresentedScreen
 {
 public:
-    PresentedScreen(Tolm::TolmAppBase& app, Platform::SurfaceLayout layout, bool in3D)
+    PresentedScreen(Tolm::TolmAppBase& app, Platform::SurfaceLayout layout, bool in3D) : app(app)
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         Platform::InitVideo();
@@ -47,13 +55,17 @@ public:
             window->UsePresenter(std::move(presenter));
         }
         app.autoEnable3D = false;
-        display = std::make_unique<Tolm::DDInterface>(&app);
+        app.display = std::make_unique<Tolm::DDInterface>(&app);
+        display = app.display.get();
         display->is3D = in3D;
         ready = window && display->Init(window->Handle(), true) == Tolm::kResultOk && display->GetScreenImage();
+        if (ready) {
+            AdoptPictures();
+        }
     }
     ~PresentedScreen()
     {
-        display.reset();
+        app.display.reset();
         window.reset();
         backEnd.reset();
         Platform::Direct3DSeam::Reset();
@@ -102,10 +114,27 @@ public:
     }
 
 private:
+    // Every surface image made before the display, as if it had been loaded after.
+    void AdoptPictures()
+    {
+        std::vector<Tolm::DDImage*> pictures;
+        Tolm::MemoryImageRegistry::Instance().ForEachMemoryImage([&pictures](Tolm::MemoryImage& image) {
+            auto* picture = dynamic_cast<Tolm::DDImage*>(&image);
+            if (picture && !picture->display && !picture->attached) {
+                pictures.push_back(picture);
+            }
+        });
+        for (Tolm::DDImage* picture : pictures) {
+            picture->display = display;
+            display->AddImage(picture);
+        }
+    }
+
+    Tolm::TolmAppBase& app;
     std::unique_ptr<Platform::OffscreenGlContext> context;
     std::unique_ptr<Platform::GlBackEnd> backEnd;
     std::unique_ptr<Platform::Window> window;
-    std::unique_ptr<Tolm::DDInterface> display;
+    Tolm::DDInterface* display = nullptr;
     bool ready = false;
 };
 
