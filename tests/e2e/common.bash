@@ -380,6 +380,33 @@ for x, y in best[2]:
 ' "${1:-8}"
 }
 
+# The harness's point of cell (x, y) of the board: its centre.
+cell_point() {
+    echo "$((130 + 36 * $1)) $((88 + 36 * $2))"
+}
+
+# Harness commands that take hold of the chain $1 ("x y" cells a line, as pick_chain gives them): pressed
+# on its first brick, which joins at a move over it, then moved through the others, each move followed by
+# the commands $2 when given. The chain stays held: "release $(chain_end CHAIN)" lets go of it.
+hold_chain() {
+    local commands="" x y
+    while read -r x y; do
+        if [ -z "$commands" ]; then
+            commands="press $(cell_point "$x" "$y"); move $((132 + 36 * x)) $((88 + 36 * y))"
+        else
+            commands+="; move $(cell_point "$x" "$y")"
+        fi
+        [ -z "${2:-}" ] || commands+="; $2"
+    done <<< "$1"
+    echo "$commands"
+}
+
+# The harness's point of the chain's last cell.
+chain_end() {
+    # shellcheck disable=SC2046
+    cell_point $(tail -n 1 <<< "$1")
+}
+
 # A program built with a sanitizer runs up to ten times slower than the release build, a loaded machine
 # aside: every time limit is that much longer for it. The game's program is the first argument of every
 # whole-program test.

@@ -105,18 +105,8 @@ board=$(grep '^row' <<< "$answer") || fail "no board: $answer"
 measure board "$rest" rest
 chain=$(sed 's/^row //' <<< "$board" | pick_chain)
 [ -n "$chain" ] || fail "no chain on the board: $board"
-drag="" last=""
-while read -r x y; do
-    last="$((130 + 36 * x)) $((88 + 36 * y))"
-    # The first brick joins at a move over it once pressed.
-    if [ -z "$drag" ]; then
-        drag="move $last; press $last; move $((132 + 36 * x)) $((88 + 36 * y)); wait 2"
-    else
-        drag+="; move $last; wait 2"
-    fi
-done <<< "$chain"
 # Buttons: bomb (321, 558), lightning (400, 558). Cell (x, y) has its centre at (130 + 36x, 88 + 36y).
-busy="charges 0 1 1 0 0; wait 10; traffic; $drag; release $last; wait 20"
+busy="charges 0 1 1 0 0; wait 10; traffic; $(hold_chain "$chain" "wait 2"); release $(chain_end "$chain"); wait 20"
 busy+="; move 321 558; click 321 558; wait 3; move 420 234; wait 3; click 420 234; wait 20"
 busy+="; move 400 558; click 400 558; wait 60; report; traffic"
 measure busy_board "$busy" busy

@@ -30,18 +30,9 @@ chain_on_board() {
     sed -n 's/^row //p' <<< "$answer" | pick_chain
 }
 
-# The chain dragged: pressed on its first brick, which joins at a move over it, moved through the others,
-# the commands given (a screenshot) done, then released. Cell (x, y) has its centre at (130 + 36x, 88 + 36y).
+# The chain dragged: held, the commands given (a screenshot) done, then released.
 drag_commands() {
-    local commands="" x y
-    while read -r x y; do
-        if [ -z "$commands" ]; then
-            commands="press $((130 + 36 * x)) $((88 + 36 * y)); move $((132 + 36 * x)) $((88 + 36 * y))"
-        else
-            commands+="; move $((130 + 36 * x)) $((88 + 36 * y))"
-        fi
-    done <<< "$1"
-    echo "$commands; wait 2; $2; release $((130 + 36 * x)) $((88 + 36 * y)); wait 60"
+    echo "$(hold_chain "$1"); wait 2; $2; release $(chain_end "$1"); wait 60"
 }
 
 has_line() {

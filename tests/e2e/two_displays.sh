@@ -90,16 +90,7 @@ ask "$opening"
 board=$(grep '^row' <<< "$answer")
 chain=$(sed 's/^row //' <<< "$board" | pick_chain)
 [ -n "$chain" ] || fail "no chain on the board: $board"
-drag="" last=""
-while read -r x y; do
-    last="$((130 + 36 * x)) $((88 + 36 * y))"
-    if [ -z "$drag" ]; then
-        drag="press $last; move $((132 + 36 * x)) $((88 + 36 * y))"
-    else
-        drag+="; move $last"
-    fi
-done <<< "$chain"
-scene="$drag; wait 5; shot board.png; release $last; wait 12; shot burst.png"
+scene="$(hold_chain "$chain"); wait 5; shot board.png; release $(chain_end "$chain"); wait 12; shot burst.png"
 scene+="; click 732 368; until state TownScreen max 300; wait 60; shot town.png"
 ask "$scene; report"
 printf '%s' "$answer" > "$work/2d/out_GameScreen.txt"
